@@ -1,0 +1,139 @@
+# Shared set-up for the end-to-end tests: each test sources this file, starts the services
+# it needs and leaves the cleaning up to the trap. Every process is ended by its own pid.
+set -euo pipefail
+
+: "${NUBO_BINARY:?NUBO_BINARY must point at the built nubo}"
+T=$(mktemp -d /tmp/nubo-e2e.XXXXXX)
+NUBO_PIDS=()
+
+nubo_cleanup() {
+  local pid
+  for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
+    pid=${NUBO_PIDS[i]}
+    kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${NUBO_PIDS[@]}"; do
+    wait "$pid" 2>/dev/null || true
+  done
+  if [ -z "${NUBO_KEEP_TMP:-}" ]; then rm -rf "$T"; else echo "kept $T" >&2; fi
+}
+trap nubo_cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+# wait_for TIMEOUT_SECONDS COMMAND...: retries COMMAND until it succeeds.
+wait_for() {
+  local timeout=$1; shift
+  local deadline=$((SECONDS + timeout))
+  until "$@" >/dev/null 2>&1; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.05
+  done
+}
+
+# A private program directory holding a copy of nubo (and its sound files), so NUBO.INI lands there.
+make_program_dir() {
+  PROGRAM_DIR=$T/program
+  mkdir -p "$PROGRAM_DIR"
+  cp "$(dirname "$NUBO_BINARY")"/* "$PROGRAM_DIR"/
+  NUBO=$PROGRAM_DIR/nubo
+}
+
+start_display() {
+  exec 3>"$T/displayno"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  NUBO_PIDS+=($!)
+  exec 3>&-
+  wait_for 10 test -s "$T/displayno" || fail "Xvfb did not start"
+  export DISPLAY=:$(cat "$T/displayno")
+  export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-disabled:}
+}
+
+# An XEmbed tray host in the top-left corner of the screen.
+start_tray() {
+  trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 32 \
+    --transparent false --tint 0xffffff >"$T/trayer.log" 2>&1 &
+  NUBO_PIDS+=($!)
+  wait_for 10 xdotool search --class trayer || fail "trayer did not start"
+}
+
+start_session_bus() {
+  dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
+    --address=unix:path=$T/sessionbus.sock >"$T/sessionbus.txt"
+  NUBO_PIDS+=($(sed -n 2p "$T/sessionbus.txt"))
+  export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$T/sessionbus.txt")
+}
+
+# A private bus that the program takes for the system bus.
+start_system_bus() {
+  dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
+    --address=unix:path=$T/sysbus.sock >"$T/sysbus.txt"
+  NUBO_PIDS+=($(sed -n 2p "$T/sysbus.txt"))
+  export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p "$T/sysbus.txt")
+}
+
+system_name_present() {
+  gdbus call --system --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
+}
+
+# start_upower_mock ON_BATTERY(true|false)
+start_upower_mock() {
+  /usr/bin/python3 -m dbusmock --system --template upower -l "$T/upower.log" \
+    -p "{\"OnBattery\": $( [ "${1:-true}" = true ] && echo True || echo False )}" >"$T/upower.out" 2>&1 &
+  NUBO_PIDS+=($!)
+  wait_for 10 system_name_present org.freedesktop.UPower || fail "UPower mock did not start"
+}
+
+# set_display_device PERCENT TIME_TO_EMPTY_SECONDS STATE
+set_display_device() {
+  gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower \
+    --method org.freedesktop.DBus.Mock.SetupDisplayDevice 2 "$3" "$1" 21.0 50.0 7.5 "$2" 0 true battery-good-symbolic 1 >/dev/null
+}
+
+# update_display_device "{'Percentage': <55.0>}"
+update_display_device() {
+  gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+    --method org.freedesktop.DBus.Mock.UpdateProperties org.freedesktop.UPower.Device "$1" >/dev/null
+}
+
+set_on_battery() {
+  gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower \
+    --method org.freedesktop.DBus.Properties.Set org.freedesktop.UPower OnBattery "<$1>" >/dev/null
+}
+
+start_logind_mock() {
+  /usr/bin/python3 -m dbusmock --system --template logind -l "$T/logind.log" >"$T/logind.out" 2>&1 &
+  NUBO_PIDS+=($!)
+  wait_for 10 system_name_present org.freedesktop.login1 || fail "logind mock did not start"
+}
+
+logind_calls() {
+  gdbus call --system --dest org.freedesktop.login1 --object-path /org/freedesktop/login1 \
+    --method org.freedesktop.DBus.Mock.GetCalls
+}
+
+start_sound_server() {
+  mkfifo "$T/sink.fifo"
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
+    -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" \
+    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes" &
+  NUBO_PIDS+=($!)
+  export PULSE_SERVER=unix:$T/pulse
+  cat "$T/sink.fifo" >>"$T/played.raw" &
+  NUBO_PIDS+=($!)
+  wait_for 10 pactl info || fail "pulseaudio did not start"
+}
+
+# start_nubo [ARGS...]: starts the program from its program directory; NUBO_PID holds its pid.
+start_nubo() {
+  "$NUBO" "$@" >"$T/nubo.out" 2>&1 &
+  NUBO_PID=$!
+  NUBO_PIDS+=($NUBO_PID)
+}
+
+# The main window: the program's visible top-level window of class nubo.
+nubo_window() {
+  xdotool search --sync --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null | head -n 1
+}
