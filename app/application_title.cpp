@@ -1,0 +1,21 @@
+#include "app/application_title.h"
+
+namespace {
+
+QString& title()
+{
+    static QString value = QStringLiteral("Nubo! Laptop Battery & System Monitor");
+    return value;
+}
+
+} // namespace
+
+QString ApplicationTitle()
+{
+    return title();
+}
+
+void SetApplicationTitle(const QString& newTitle)
+{
+    title() = newTitle;
+}
