@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/power_source.h"
+
+#include <QString>
+#include <QTimer>
+
+// The power state read from the kernel's power-supply class, for systems without UPower.
+//
+// Batteries are combined: their energies (µWh) and rates (µW) are summed, so the
+// percentage is total now / total full. Charge-based batteries (µAh, µA) are converted
+// with their voltage. Batteries of attached devices (scope "Device": mice, keyboards)
+// are left out, they do not power the machine.
+//
+// Change notices come from polling: every pollIntervalMs the state is read and
+// powerChanged is sent when the mains state or the percentage differs from the last
+// reading. The time left is not compared, it changes on nearly every reading.
+class SysfsPowerSource final : public PowerSource {
+    Q_OBJECT
+public:
+    static constexpr int DefaultPollIntervalMs = 30000;
+
+    // pollIntervalMs 0 turns polling off.
+    explicit SysfsPowerSource(QString root = defaultRoot(),
+                              int pollIntervalMs = DefaultPollIntervalMs,
+                              QObject* parent = nullptr);
+
+    PowerStatus read() override;
+
+    static QString defaultRoot() { return QStringLiteral("/sys/class/power_supply"); }
+
+    // Whether the power-supply class exists under root (sysfs mounted). An existing but
+    // empty directory is a machine without batteries, which is a valid answer.
+    static bool available(const QString& root = defaultRoot());
+
+private:
+    void poll();
+
+    QString m_root;
+    QTimer m_pollTimer;
+    PowerStatus m_last;  // the reading of the previous poll
+};
