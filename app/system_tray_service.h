@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/tray_service.h"
+
+#include <QSystemTrayIcon>
+
+// The desktop's notification area through QSystemTrayIcon: a StatusNotifierItem where the
+// session bus has a watcher with a host, an XEmbed icon in the X11 system tray otherwise.
+class SystemTrayService : public TrayService {
+    Q_OBJECT
+public:
+    explicit SystemTrayService(QObject* parent = nullptr);
+
+    bool add(const QIcon& icon, const QString& tip) override;
+    bool modify(const std::optional<QIcon>& icon, const std::optional<QString>& tip) override;
+    bool remove() override;
+
+private:
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    static QIcon iconOrDefault(const QIcon& icon);
+
+    QSystemTrayIcon m_icon;
+};

@@ -1,0 +1,3 @@
+#include "app/tray_service.h"
+
+TrayService::~TrayService() = default;

@@ -1,0 +1,166 @@
+#include "app/x11_window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QWidget>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t* x11Connection()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+{
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// Merges the atoms into the window's own _NET_WM_STATE property, which is what a window
+// manager reads when the window is mapped.
+void addToStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                        const std::vector<xcb_atom_t>& atoms)
+{
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    std::vector<xcb_atom_t> merged;
+    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+        merged.assign(values, values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+    }
+    bool changed = false;
+    for (xcb_atom_t atom : atoms) {
+        if (std::find(merged.begin(), merged.end(), atom) == merged.end()) {
+            merged.push_back(atom);
+            changed = true;
+        }
+    }
+    if (changed)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+                            static_cast<uint32_t>(merged.size()), merged.data());
+}
+
+// Asks the window manager to add the states to a managed window; a window manager
+// overwrites the property of a window it manages, so it has to be asked.
+void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                   xcb_atom_t first, xcb_atom_t second)
+{
+    const xcb_window_t root = rootOf(connection, window);
+    if (root == XCB_WINDOW_NONE)
+        return;
+    constexpr uint32_t NetWmStateAdd = 1;
+    constexpr uint32_t SourceApplication = 1;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = state;
+    event.data.data32[0] = NetWmStateAdd;
+    event.data.data32[1] = first;
+    event.data.data32[2] = second;
+    event.data.data32[3] = SourceApplication;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void applySkipTaskbar(QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
+    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
+    const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
+    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
+        return;
+    // Both ways every time: the property serves a window not yet mapped (or withdrawn by a
+    // hide), the message a window the manager already holds; each is ignored where it
+    // does not apply.
+    addToStateProperty(connection, id, state, {skipTaskbar, skipPager});
+    requestStates(connection, id, state, skipTaskbar, skipPager);
+    xcb_flush(connection);
+}
+
+// Re-applies the hints to a window whenever they may have been lost.
+class SkipTaskbarKeeper : public QObject {
+public:
+    explicit SkipTaskbarKeeper(QWidget* window)
+        : QObject(window)
+    {
+        setObjectName(QStringLiteral("nubo-skip-taskbar"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Show arrives before the window is mapped; WinIdChange when a new native
+        // window replaced the old one.
+        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+            auto* window = static_cast<QWidget*>(watched);
+            if (window->internalWinId())
+                applySkipTaskbar(window);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void SetSkipTaskbar(QWidget* window)
+{
+    if (!window || !x11Connection())
+        return;
+    if (!window->findChild<SkipTaskbarKeeper*>(QStringLiteral("nubo-skip-taskbar"), Qt::FindDirectChildrenOnly))
+        new SkipTaskbarKeeper(window);
+    applySkipTaskbar(window);
+}
+
+QMargins FrameExtents(QWidget* window)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!window || !connection || !window->internalWinId())
+        return {};
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return {};
+    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL
+        || xcb_get_property_value_length(reply.get()) < 4 * 4)
+        return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // The property lists left, right, top, bottom.
+    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                    static_cast<int>(v[3]));
+}
