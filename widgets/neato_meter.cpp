@@ -1,0 +1,256 @@
+#include "widgets/neato_meter.h"
+
+#include "widgets/tile_draw.h"
+
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor clWindowFrame = SystemColorBase + 6;
+constexpr TColor clBtnShadow = SystemColorBase + 16;
+constexpr TColor clBtnHighlight = SystemColorBase + 20;
+
+QColor toQColor(TColor color)
+{
+    return QColor(ColorToRGB(color));
+}
+
+// Fills the pixels of r if it has any; shrinking rings can leave nothing to paint.
+void fillSpan(QPainter& painter, const QRect& r, const QColor& color)
+{
+    if (r.width() > 0 && r.height() > 0)
+        painter.fillRect(r, color);
+}
+
+// XOR with white: every pixel of r shows its inverse colour.
+void invertRect(QPainter& painter, const QRect& r)
+{
+    if (r.isEmpty())
+        return;
+    const QPainter::CompositionMode oldMode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.fillRect(r, QColor(Qt::white));
+    painter.setCompositionMode(oldMode);
+}
+
+} // namespace
+
+TNeatoMeter::TNeatoMeter(QWidget* parent)
+    : TMeterBase(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(180, 25);
+}
+
+void TNeatoMeter::setBevelDepth(int depth)
+{
+    depth = std::clamp(depth, 0, MaxBevelDepth);
+    if (depth == m_bevelDepth)
+        return;
+    m_bevelDepth = depth;
+    update();
+}
+
+void TNeatoMeter::setBevelType(TBevelType type)
+{
+    if (type == m_bevelType)
+        return;
+    m_bevelType = type;
+    update();
+}
+
+void TNeatoMeter::setBitmap(const QImage& bitmap)
+{
+    if (&bitmap == &m_bitmap || bitmap.cacheKey() == m_bitmap.cacheKey())
+        return;
+    m_bitmap = bitmap.isNull() ? QImage() : bitmap.convertToFormat(QImage::Format_RGB32);
+    update();
+}
+
+void TNeatoMeter::setBitmapDrawStyle(TBitmapDrawStyle style)
+{
+    if (style == m_bitmapDrawStyle)
+        return;
+    m_bitmapDrawStyle = style;
+    update();
+}
+
+void TNeatoMeter::setDirection(TMeterDirection direction)
+{
+    if (direction == m_direction)
+        return;
+    m_direction = direction;
+    update();
+}
+
+void TNeatoMeter::setMeterStyle(TMeterStyle style)
+{
+    if (style == m_style)
+        return;
+    m_style = style;
+    update();
+}
+
+void TNeatoMeter::setUseFontColor(bool use)
+{
+    if (use == m_useFontColor)
+        return;
+    m_useFontColor = use;
+    update();
+}
+
+// Composed in an image of our own and copied in one step: the inverted tiles need a
+// raster operation on what was drawn, whatever device the widget is painted on.
+void TNeatoMeter::paintEvent(QPaintEvent*)
+{
+    QImage image(width(), height(), QImage::Format_RGB32);
+    {
+        QPainter canvas(&image);
+        QRect r = rect();
+        drawBorder(canvas, r);
+        drawBevel(canvas, r);
+        DrawContent(canvas, r);
+    }
+    QPainter(this).drawImage(0, 0, image);
+}
+
+void TNeatoMeter::drawBorder(QPainter& painter, QRect& r) const
+{
+    if (borderStyle() != bsSingle)
+        return;
+    const QColor frame = toQColor(clWindowFrame);
+    fillSpan(painter, QRect(r.left(), r.top(), r.width(), 1), frame);
+    fillSpan(painter, QRect(r.left(), r.bottom(), r.width(), 1), frame);
+    fillSpan(painter, QRect(r.left(), r.top(), 1, r.height()), frame);
+    fillSpan(painter, QRect(r.right(), r.top(), 1, r.height()), frame);
+    r.adjust(1, 1, -1, -1);
+}
+
+// Each ring: colour A on the bottom row and right column, colour B on the top row and
+// left column; light below and right looks sunken (btInset), the reverse raised.
+void TNeatoMeter::drawBevel(QPainter& painter, QRect& r) const
+{
+    if (m_bevelDepth <= 0 || m_bevelType == btNone)
+        return;
+    const QColor a = toQColor(m_bevelType == btInset ? clBtnHighlight : clBtnShadow);
+    const QColor b = toQColor(m_bevelType == btInset ? clBtnShadow : clBtnHighlight);
+    for (int ring = 0; ring < m_bevelDepth; ++ring) {
+        const int left = r.left();
+        const int top = r.top();
+        const int right = r.left() + r.width();   // exclusive
+        const int bottom = r.top() + r.height();  // exclusive
+        fillSpan(painter, QRect(left, bottom - 1, right - 1 - left, 1), a);
+        fillSpan(painter, QRect(right - 1, top + 1, 1, bottom - 1 - top), a);
+        fillSpan(painter, QRect(left + 1, top, right - 1 - left, 1), b);
+        fillSpan(painter, QRect(left, top, 1, bottom - 1 - top), b);
+        r.adjust(1, 1, -1, -1);
+    }
+}
+
+void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
+{
+    const QString text = displayText();
+    const int w = std::max(r.width(), 0);
+    const int h = std::max(r.height(), 0);
+    // A negative amount (or a negative Total) must not push the fill out over the frame.
+    const auto fillLength = [this](int length) {
+        const qint64 scaled = qint64(length) * completed() / total();
+        return int(std::clamp<qint64>(scaled, 0, length));
+    };
+    const int a = fillLength(w);
+    const int c = fillLength(h);
+    const int left = r.left();
+    const int top = r.top();
+    const int right = left + w;
+    const int bottom = top + h;
+
+    QRect filled;
+    QRect empty;
+    switch (m_direction) {
+    case mdLeftToRight:
+        filled = QRect(QPoint(left, top), QPoint(left + a - 1, bottom - 1));
+        empty = QRect(QPoint(left + a, top), QPoint(right - 1, bottom - 1));
+        break;
+    case mdRightToLeft:
+        filled = QRect(QPoint(right - a, top), QPoint(right - 1, bottom - 1));
+        empty = QRect(QPoint(left, top), QPoint(right - a - 1, bottom - 1));
+        break;
+    case mdTopToBottom:
+        filled = QRect(QPoint(left, top), QPoint(right - 1, top + c - 1));
+        empty = QRect(QPoint(left, top + c), QPoint(right - 1, bottom - 1));
+        break;
+    case mdBottomToTop:
+        filled = QRect(QPoint(left, bottom - c), QPoint(right - 1, bottom - 1));
+        empty = QRect(QPoint(left, top), QPoint(right - 1, bottom - c - 1));
+        break;
+    }
+
+    QFont font = this->font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
+
+    if (m_bitmap.isNull())
+        drawPlainContent(painter, text, filled, empty);
+    else
+        drawBitmapContent(painter, text, QRect(left, top, w, h), filled, empty);
+}
+
+// Both halves centre the text on the same point, so it reads in BackColor on the fill
+// and in ForeColor on the rest, and changes colour exactly at the fill edge.
+void TNeatoMeter::drawPlainContent(QPainter& painter, const QString& text, const QRect& filled,
+                                   const QRect& empty) const
+{
+    const QColor fontColor = palette().color(foregroundRole());
+
+    fillSpan(painter, filled, toQColor(foreColor()));
+    painter.setPen(m_useFontColor ? fontColor : toQColor(backColor()));
+    drawClippedText(painter, filled, text);
+
+    if (percent() < 100) {
+        fillSpan(painter, empty, toQColor(backColor()));
+        painter.setPen(m_useFontColor ? fontColor : toQColor(foreColor()));
+        drawClippedText(painter, empty, text);
+    }
+}
+
+void TNeatoMeter::drawBitmapContent(QPainter& painter, const QString& text, const QRect& r,
+                                    const QRect& filled, const QRect& empty) const
+{
+    switch (m_bitmapDrawStyle) {
+    case dsStretch:
+        if (!filled.isEmpty())
+            painter.drawImage(filled, m_bitmap);
+        fillSpan(painter, empty, toQColor(backColor()));
+        break;
+    case dsTile:
+        TileDraw(painter, m_bitmap, filled);
+        fillSpan(painter, empty, toQColor(backColor()));
+        break;
+    case dsTileInvert:
+        TileDraw(painter, m_bitmap, r);
+        invertRect(painter, empty);
+        break;
+    }
+    painter.setPen(palette().color(foregroundRole()));
+    drawClippedText(painter, r, text);
+}
+
+// The text is centred on the middle of the whole control (not of the inner
+// rectangle), its top half a line height above the middle, and shows only inside clip.
+void TNeatoMeter::drawClippedText(QPainter& painter, const QRect& clip, const QString& text) const
+{
+    if (text.isEmpty() || clip.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    const int tx = width() / 2;
+    const int ty = (height() - metrics.height()) / 2;
+    const int x = tx - metrics.horizontalAdvance(text) / 2;
+    painter.save();
+    painter.setClipRect(clip);
+    painter.drawText(QPoint(x, ty + metrics.ascent()), text);
+    painter.restore();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "widgets/meter_base.h"
+
+#include <QImage>
+#include <QRect>
+
+class QPainter;
+
+// A gauge painted as a bar: an optional frame and bevel, a fill that runs in one of
+// four directions, either in plain colours with a text that changes colour exactly
+// at the fill edge, or with a picture stretched, tiled, or tiled over the whole
+// meter with the empty part shown inverted. A new meter is 180 x 25 pixels and paints
+// every pixel of its rectangle, composed off screen and copied in one step.
+//
+// Every accepted change schedules a repaint (QWidget::update), so several changes in
+// one handler are painted once, when the handler returns to the event loop.
+class TNeatoMeter : public TMeterBase {
+    Q_OBJECT
+    Q_PROPERTY(int BevelDepth READ bevelDepth WRITE setBevelDepth)
+    Q_PROPERTY(TBevelType BevelType READ bevelType WRITE setBevelType)
+    Q_PROPERTY(QImage Bitmap READ bitmap WRITE setBitmap)
+    Q_PROPERTY(TBitmapDrawStyle BitmapDrawStyle READ bitmapDrawStyle WRITE setBitmapDrawStyle)
+    Q_PROPERTY(TMeterDirection Direction READ direction WRITE setDirection)
+    Q_PROPERTY(TMeterStyle Style READ meterStyle WRITE setMeterStyle)
+    Q_PROPERTY(bool UseFontColor READ useFontColor WRITE setUseFontColor)
+
+public:
+    enum TBevelType { btNone = 0, btInset = 1, btRaised = 2 };
+    Q_ENUM(TBevelType)
+    enum TBitmapDrawStyle { dsStretch = 0, dsTile = 1, dsTileInvert = 2 };
+    Q_ENUM(TBitmapDrawStyle)
+    enum TMeterDirection { mdLeftToRight = 0, mdRightToLeft = 1, mdTopToBottom = 2, mdBottomToTop = 3 };
+    Q_ENUM(TMeterDirection)
+    enum TMeterStyle { msStandard = 0 };
+    Q_ENUM(TMeterStyle)
+
+    static constexpr int MaxBevelDepth = 10;
+
+    explicit TNeatoMeter(QWidget* parent = nullptr);
+
+    // Rings of bevel inside the frame, 0..10 (larger values are cut to 10).
+    int bevelDepth() const { return m_bevelDepth; }
+    void setBevelDepth(int depth);
+
+    TBevelType bevelType() const { return m_bevelType; }
+    void setBevelType(TBevelType type);
+
+    // The fill picture, held by the meter as an opaque copy (alpha is dropped);
+    // a null image means plain colours.
+    const QImage& bitmap() const { return m_bitmap; }
+    void setBitmap(const QImage& bitmap);
+
+    TBitmapDrawStyle bitmapDrawStyle() const { return m_bitmapDrawStyle; }
+    void setBitmapDrawStyle(TBitmapDrawStyle style);
+
+    // Where the fill starts.
+    TMeterDirection direction() const { return m_direction; }
+    void setDirection(TMeterDirection direction);
+
+    TMeterStyle meterStyle() const { return m_style; }
+    void setMeterStyle(TMeterStyle style);
+
+    // Plain colours only: draw the text in the font colour (the palette's foreground)
+    // on both sides of the fill edge instead of the inverse colours.
+    bool useFontColor() const { return m_useFontColor; }
+    void setUseFontColor(bool use);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawBorder(QPainter& painter, QRect& r) const;
+    void drawBevel(QPainter& painter, QRect& r) const;
+    void DrawContent(QPainter& painter, const QRect& r) const;
+    void drawPlainContent(QPainter& painter, const QString& text, const QRect& filled,
+                          const QRect& empty) const;
+    void drawBitmapContent(QPainter& painter, const QString& text, const QRect& r,
+                           const QRect& filled, const QRect& empty) const;
+    void drawClippedText(QPainter& painter, const QRect& clip, const QString& text) const;
+
+    int m_bevelDepth = 1;
+    TBevelType m_bevelType = btInset;
+    QImage m_bitmap;
+    TBitmapDrawStyle m_bitmapDrawStyle = dsStretch;
+    TMeterDirection m_direction = mdLeftToRight;
+    TMeterStyle m_style = msStandard;
+    bool m_useFontColor = false;
+};
