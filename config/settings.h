@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <variant>
+#include <vector>
 
 class Clock;
 
@@ -69,3 +70,58 @@ public:
     virtual SettingValue get(SettingKey key) const = 0;
     virtual void set(SettingKey key, const SettingValue& value) = 0;
 };
+
+enum class SettingType {
+    Integer,
+    Boolean,
+    String,
+    Colour,
+    DateTime,  // default: the moment of loading
+};
+
+// One key of NUBO.INI.
+struct SettingDeclaration {
+    SettingKey key;
+    QString iniKey;      // as written
+    SettingType type;
+    SettingValue defaultValue;  // unused for DateTime
+    bool written;        // false for the keys only the user writes (user commands)
+};
+
+// Every key, once: the written keys in the order SaveSettings writes them, then the
+// keys that are only read.
+const std::vector<SettingDeclaration>& SettingDeclarations();
+const SettingDeclaration& FindSettingDeclaration(SettingKey key);  // throws std::out_of_range
+
+// The order SaveSettings writes the keys in.
+const std::vector<const SettingDeclaration*>& SettingsWriteOrder();
+
+// The order LoadSettings reads the keys in, each with the spelling it is read under
+// (the picture directory is read as "Wallpaper Directory", the same entry as the
+// written "WallPaper Directory"). It matters when a read fails: keys after it are
+// left as they were.
+struct SettingRead {
+    const SettingDeclaration* declaration;
+    QString iniKey;
+};
+const std::vector<SettingRead>& SettingsReadOrder();
+
+inline const QString SettingsSection = QStringLiteral("NUBO");
+
+// programDirectory (with its trailing separator) + "NUBO.INI"; when that file does not
+// exist but one whose name differs only in case does (a "Nubo.ini" copied from a
+// case-insensitive file system), that one.
+QString SettingsFilePath(const QString& programDirectory);
+
+// Reads every key in the read order and hands each value to store.set as soon as it
+// is read; missing or unreadable values give the defaults, the alarm times default to
+// clock.now(). A missing file is not created. An alarm time that is not a date throws
+// UserError("'<text>' is not a valid date and time") and the keys after it are not
+// read. The steps that follow a load (the stopwatch items when the clock is off, the
+// user command captions) are the caller's, after a normal return.
+void LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock);
+
+// Writes every written key from store.get into the file in one atomic replacement,
+// keeping all other content of the file. Throws UserError("Unable to write to <path>")
+// and leaves the file as it was when the new text cannot be put in its place.
+void SaveSettings(const QString& iniPath, const SettingsStore& store);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+#include <vector>
+
+// An INI file held as its lines, so that a rewrite keeps everything Nubo does not own
+// (other sections, comments, blank lines, unknown keys, the line ends) byte for byte.
+//
+// Reading follows the profile-file rules the settings were first kept under: section
+// and key names match without regard to case, a value loses its surrounding blanks
+// and at most MaxValueLength characters of it are returned; the first of several
+// equal sections or keys wins. Lines beginning with ';' are comments.
+//
+// The text is 8-bit: bytes are mapped one to one to characters (Latin-1), so an old
+// file's bytes survive a round trip whatever code page wrote them.
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 1023;
+
+    IniFile() = default;
+
+    static IniFile parse(const QByteArray& bytes);
+
+    // A missing file gives an empty IniFile. A file that exists but cannot be read
+    // gives nullopt, so that a save does not replace what it could not see.
+    static std::optional<IniFile> load(const QString& path);
+
+    // nullopt when the section or the key is missing; an entry with nothing after
+    // '=' gives an empty string.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Replaces the value of an existing entry in place (its key keeps its spelling and
+    // its line), or adds the entry at the end of the section, adding the section at
+    // the end of the file when it is missing. Line breaks in the value become blanks:
+    // a value must never split into lines of its own.
+    void setValue(const QString& section, const QString& key, const QString& value);
+
+    QByteArray serialize() const;
+
+    // Writes the whole text to a temporary file beside `path`, flushes it to disk and
+    // renames it over `path`, so that the file is always either the old or the new
+    // text, even after a crash or power loss. An existing file keeps its permissions;
+    // a symbolic link is followed. Throws UserError("Unable to write to <path>") and
+    // leaves the old file as it was when any step fails.
+    void save(const QString& path) const;
+
+private:
+    struct Line {
+        QString text;    // without its line end
+        QString ending;  // "\r\n", "\n", or empty for a last line without one
+    };
+
+    struct EntryPosition {
+        int sectionLine = -1;  // -1 when the section is missing
+        int entryLine = -1;    // -1 when the key is missing
+        int lastEntryLine = -1;  // last key line of the section, -1 when it has none
+    };
+
+    EntryPosition find(const QString& section, const QString& key) const;
+    void insertLine(int position, const QString& text);
+
+    std::vector<Line> m_lines;
+    QString m_newLineEnding = QStringLiteral("\n");
+};

@@ -1,0 +1,221 @@
+#include "config/settings.h"
+
+#include "config/date_time_text.h"
+#include "config/ini_file.h"
+#include "config/integer_text.h"
+#include "config/user_error.h"
+#include "platform/clock.h"
+#include "timekeeping/date_time.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace {
+
+using Id = SettingId;
+using Type = SettingType;
+
+constexpr int AlarmCount = 6;
+constexpr int UserCommandCount = 9;
+
+std::vector<SettingDeclaration> buildDeclarations()
+{
+    std::vector<SettingDeclaration> d = {
+        {{Id::Top}, "Top", Type::Integer, 7, true},
+        {{Id::Left}, "Left", Type::Integer, 396, true},
+        {{Id::Icons}, "Icons", Type::Boolean, true, true},
+        {{Id::Clock}, "Clock", Type::Boolean, true, true},
+        {{Id::BatteryStatus}, "BatteryStatus", Type::Boolean, true, true},
+        {{Id::StayOnTop}, "StayOnTop", Type::Boolean, true, true},
+        {{Id::Sound}, "Sound", Type::Boolean, true, true},
+        {{Id::Chimer}, "Chimer", Type::Integer, 0, true},
+        {{Id::LastRun}, "Last Run", Type::String, QStringLiteral(" "), true},
+        {{Id::Minimized}, "Minimized", Type::Boolean, false, true},
+        {{Id::HideTitle}, "Hide Title", Type::Boolean, false, true},
+        {{Id::BatteryLife}, "Battery Life", Type::Integer, 270, true},
+        {{Id::UpdateInterval}, "Update Interval", Type::Integer, 0, true},
+        {{Id::WallpaperDirectory}, "WallPaper Directory", Type::String, QStringLiteral("c:\\windows\\"), true},
+        {{Id::WallpaperChangeAtStartup}, "WallPaper Change at Startup", Type::Boolean, false, true},
+        {{Id::WallpaperChangeInterval}, "WallPaper Change Interval", Type::Integer, 0, true},
+        {{Id::CpuMeter}, "CPU Meter", Type::Boolean, true, true},
+        {{Id::PerformanceDisplay}, "Performance Display", Type::Integer, 0, true},
+        {{Id::PerformanceKey}, "Performance Key", Type::String, QStringLiteral("KERNEL\\CPUUsage"), true},
+        {{Id::PerformanceRefreshInterval}, "Performance Refresh Interval", Type::Integer, 0, true},
+        {{Id::WallpaperRandom}, "Wallpaper Random", Type::Boolean, true, true},
+        {{Id::WallpaperSequential}, "Wallpaper Sequential", Type::Boolean, true, true},
+        {{Id::ClockLit}, "Colors - Clock - Lit", Type::Colour, 0x00FF00, true},
+        {{Id::ClockUnlit}, "Colors - Clock - UnLit", Type::Colour, 0x004000, true},
+        {{Id::ClockBack}, "Colors - Clock - Back", Type::Colour, 0, true},
+        {{Id::BattStatLit}, "Colors - BattStat - Lit", Type::Colour, 0x00FF00, true},
+        {{Id::BattStatUnlit}, "Colors - BattStat - UnLit", Type::Colour, 0x004000, true},
+        {{Id::BattStatBack}, "Colors - BattStat - Back", Type::Colour, 0, true},
+        {{Id::PerfStatLit}, "Colors - PerfStat - Lit", Type::Colour, 0x00FF00, true},
+        {{Id::PerfStatUnlit}, "Colors - PerfStat - UnLit", Type::Colour, 0x004000, true},
+        {{Id::PerfStatBack}, "Colors - PerfStat - Back", Type::Colour, 0, true},
+        {{Id::Background}, "Colors - Background", Type::Colour, int(0x8000000Fu), true},
+    };
+    for (int n = 1; n <= AlarmCount; ++n) {
+        d.push_back({{Id::AlarmOn, n}, QStringLiteral("Alarm-%1 ON").arg(n), Type::Boolean, false, true});
+        d.push_back({{Id::AlarmDaily, n}, QStringLiteral("Alarm-%1 Daily").arg(n), Type::Boolean, false, true});
+        d.push_back({{Id::AlarmTime, n}, QStringLiteral("Alarm-%1 Time").arg(n), Type::DateTime, 0.0, true});
+        d.push_back({{Id::AlarmMessage, n}, QStringLiteral("Alarm-%1 Message").arg(n), Type::String, QString(), true});
+    }
+    for (int n = 1; n <= UserCommandCount; ++n) {
+        const QString digit = QString::number(n);
+        d.push_back({{Id::UserOption, n}, QStringLiteral("UserOption0") + digit, Type::String, digit, false});
+        d.push_back({{Id::UserCommand, n}, QStringLiteral("UserCommand0") + digit, Type::String, digit, false});
+    }
+    return d;
+}
+
+std::vector<SettingRead> buildReadOrder()
+{
+    std::vector<SettingKey> keys = {
+        {Id::Top}, {Id::Left}, {Id::Icons}, {Id::Clock}, {Id::BatteryStatus}, {Id::StayOnTop},
+        {Id::Sound}, {Id::Chimer}, {Id::LastRun}, {Id::Minimized}, {Id::HideTitle},
+        {Id::WallpaperDirectory}, {Id::WallpaperChangeAtStartup}, {Id::CpuMeter},
+        {Id::PerformanceDisplay}, {Id::PerformanceKey}, {Id::BatteryLife}, {Id::UpdateInterval},
+        {Id::WallpaperChangeInterval}, {Id::PerformanceRefreshInterval}, {Id::WallpaperRandom},
+        {Id::WallpaperSequential},
+    };
+    for (int n = 1; n <= UserCommandCount; ++n) {
+        keys.push_back({Id::UserOption, n});
+        keys.push_back({Id::UserCommand, n});
+    }
+    keys.insert(keys.end(), {
+        {Id::ClockLit}, {Id::ClockUnlit}, {Id::ClockBack},
+        {Id::PerfStatLit}, {Id::PerfStatUnlit}, {Id::PerfStatBack},
+        {Id::BattStatLit}, {Id::BattStatUnlit}, {Id::BattStatBack},
+        {Id::Background},
+    });
+    for (int n = 1; n <= AlarmCount; ++n)
+        keys.insert(keys.end(), {{Id::AlarmOn, n}, {Id::AlarmDaily, n}, {Id::AlarmMessage, n}, {Id::AlarmTime, n}});
+
+    std::vector<SettingRead> order;
+    for (const SettingKey& key : keys) {
+        const SettingDeclaration& declaration = FindSettingDeclaration(key);
+        const QString iniKey = key.id == Id::WallpaperDirectory ? QStringLiteral("Wallpaper Directory")
+                                                                 : declaration.iniKey;
+        order.push_back({&declaration, iniKey});
+    }
+    return order;
+}
+
+// The profile reader drops trailing blanks of a default as well, so the one-blank
+// "Last Run" default reads as empty with or without a file.
+QString trimTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' ') || text.endsWith(u'\t'))
+        text.chop(1);
+    return text;
+}
+
+SettingValue readValue(const IniFile& file, const SettingRead& read, const Clock& clock)
+{
+    const SettingDeclaration& declaration = *read.declaration;
+    const std::optional<QString> text = file.value(SettingsSection, read.iniKey);
+    switch (declaration.type) {
+    case Type::Integer:
+    case Type::Colour:
+        if (const auto number = text ? ParseIntegerText(*text) : std::nullopt)
+            return int(*number);
+        return declaration.defaultValue;
+    case Type::Boolean:
+        if (const auto number = text ? ParseIntegerText(*text) : std::nullopt)
+            return *number != 0;
+        return declaration.defaultValue;
+    case Type::String:
+        return text ? *text : trimTrailingBlanks(std::get<QString>(declaration.defaultValue));
+    case Type::DateTime:
+        return text ? ParseDateTimeText(*text) : ToDateTimeValue(clock.now());
+    }
+    throw std::logic_error("unknown setting type");
+}
+
+QString formatValue(const SettingDeclaration& declaration, const SettingValue& value)
+{
+    switch (declaration.type) {
+    case Type::Integer:
+    case Type::Colour:
+        return QString::number(std::get<int>(value));
+    case Type::Boolean:
+        return std::get<bool>(value) ? QStringLiteral("1") : QStringLiteral("0");
+    case Type::String:
+        return std::get<QString>(value);
+    case Type::DateTime:
+        return FormatDateTimeText(std::get<double>(value));
+    }
+    throw std::logic_error("unknown setting type");
+}
+
+}  // namespace
+
+const std::vector<SettingDeclaration>& SettingDeclarations()
+{
+    static const std::vector<SettingDeclaration> declarations = buildDeclarations();
+    return declarations;
+}
+
+const SettingDeclaration& FindSettingDeclaration(SettingKey key)
+{
+    for (const SettingDeclaration& declaration : SettingDeclarations()) {
+        if (declaration.key == key)
+            return declaration;
+    }
+    throw std::out_of_range("no such setting");
+}
+
+const std::vector<const SettingDeclaration*>& SettingsWriteOrder()
+{
+    static const std::vector<const SettingDeclaration*> order = [] {
+        std::vector<const SettingDeclaration*> written;
+        for (const SettingDeclaration& declaration : SettingDeclarations()) {
+            if (declaration.written)
+                written.push_back(&declaration);
+        }
+        return written;
+    }();
+    return order;
+}
+
+const std::vector<SettingRead>& SettingsReadOrder()
+{
+    static const std::vector<SettingRead> order = buildReadOrder();
+    return order;
+}
+
+QString SettingsFilePath(const QString& programDirectory)
+{
+    const QString exact = programDirectory + QStringLiteral("NUBO.INI");
+    if (QFileInfo::exists(exact))
+        return exact;
+    QStringList candidates;
+    for (const QString& name : QDir(programDirectory).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.compare(u"NUBO.INI", Qt::CaseInsensitive) == 0)
+            candidates.append(name);
+    }
+    if (candidates.isEmpty())
+        return exact;
+    candidates.sort();  // several spellings: the same one every time
+    return programDirectory + candidates.first();
+}
+
+void LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock)
+{
+    // A file that cannot be read reads like a missing one: every key its default.
+    const IniFile file = IniFile::load(iniPath).value_or(IniFile());
+    for (const SettingRead& read : SettingsReadOrder())
+        store.set(read.declaration->key, readValue(file, read, clock));
+}
+
+void SaveSettings(const QString& iniPath, const SettingsStore& store)
+{
+    std::optional<IniFile> file = IniFile::load(iniPath);
+    if (!file)
+        throw UserError(QStringLiteral("Unable to write to %1").arg(iniPath));
+    for (const SettingDeclaration* declaration : SettingsWriteOrder())
+        file->setValue(SettingsSection, declaration->iniKey, formatValue(*declaration, store.get(declaration->key)));
+    file->save(iniPath);
+}
