@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class MenuCommands;
+class PopupMenu;
+class QAction;
+
+// `UserClick`: the one click handler of the pop-up menu. Finds the clicked item by
+// identity among the menu's members and runs its branch; every click, also one that
+// matches no branch, starts and ends by hiding the taskbar button and ends with
+// `UpdateBatteryStatus`. A UserError from a branch (a number prompt answered with
+// text that is no integer) escapes, and the rest of the click is skipped.
+void UserClick(PopupMenu& menu, MenuCommands& commands, QAction* sender);
+
+// The conversion of a number prompt's text; text that is not an integer raises
+// UserError "'<text>' is not a valid integer value".
+int StrToInt(const QString& text);
