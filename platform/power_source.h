@@ -7,6 +7,8 @@ struct PowerStatus {
     int acLineStatus = 0;  // 1 = running on external power; anything else counts as battery
     int percent = 0;       // charge 0..100; 255 = cannot tell
     int secondsLeft = 0;   // time left on battery in seconds; -1 = cannot tell
+
+    bool operator==(const PowerStatus&) const = default;
 };
 
 // Where the power state comes from. A failed query reads as battery, 0 %, 0 seconds.
