@@ -1,0 +1,111 @@
+#include "platform/sysfs_power_source.h"
+
+#include "fakes/power_status_print.h"
+#include "fakes/private_system_bus.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString fixture(const char* tree)
+{
+    return QStringLiteral(NUBO_TEST_DATA_DIR "/battery/") + QLatin1String(tree);
+}
+
+struct SysfsCase {
+    const char* tree;
+    PowerStatus expected;
+};
+
+void PrintTo(const SysfsCase& c, std::ostream* out)
+{
+    *out << c.tree;
+}
+
+class SysfsReading : public ::testing::TestWithParam<SysfsCase> {};
+
+TEST_P(SysfsReading, GivesTheThreeValues)
+{
+    SysfsPowerSource source(fixture(GetParam().tree), 0);
+    EXPECT_EQ(source.read(), GetParam().expected);
+}
+
+// {acLineStatus, percent, secondsLeft}
+INSTANTIATE_TEST_SUITE_P(
+    Trees, SysfsReading,
+    ::testing::Values(
+        SysfsCase{"energy-discharging", {0, 50, 7200}},    // 30 of 60 Wh at 15 W
+        SysfsCase{"charge-based", {0, 50, 7200}},          // 2 of 4 Ah at 12 V, 1 A
+        SysfsCase{"two-batteries", {0, 71, 18000}},        // 40+10 of 50+20 Wh at 10+0 W
+        SysfsCase{"ac-only", {1, 255, -1}},
+        SysfsCase{"none", {1, 255, -1}},
+        SysfsCase{"negative-power-now", {0, 50, 7200}},
+        SysfsCase{"no-power-now", {0, 50, -1}},
+        SysfsCase{"charging-on-usb", {1, 75, -1}},
+        SysfsCase{"kernel-time-to-empty", {0, 50, 5400}},
+        SysfsCase{"no-mains-discharging", {0, 25, 7200}},
+        SysfsCase{"no-mains-full", {1, 100, -1}},
+        SysfsCase{"capacity-only", {0, 63, -1}},
+        SysfsCase{"mouse-battery-only", {1, 255, -1}},
+        SysfsCase{"battery-not-present", {1, 255, -1}}),
+    [](const ::testing::TestParamInfo<SysfsCase>& info) {
+        return QString::fromLatin1(info.param.tree).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
+    });
+
+TEST(SysfsAvailability, NeedsTheClassDirectory)
+{
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("none")));
+    EXPECT_FALSE(SysfsPowerSource::available(fixture("no-such-tree")));
+}
+
+// A copy of a fixture tree that the test may change while the source polls it.
+class SysfsPolling : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root.isValid());
+        const QDir source(fixture("energy-discharging"));
+        for (const QString& supply : source.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QDir(m_root.path()).mkdir(supply);
+            for (const QString& file : QDir(source.filePath(supply)).entryList(QDir::Files))
+                QFile::copy(source.filePath(supply + QLatin1Char('/') + file), path(supply + QLatin1Char('/') + file));
+        }
+    }
+
+    QString path(const QString& relative) const { return m_root.filePath(relative); }
+
+    void write(const QString& relative, const QByteArray& value)
+    {
+        QFile file(path(relative));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(value + '\n');
+    }
+
+    QTemporaryDir m_root;
+};
+
+TEST_F(SysfsPolling, AnnouncesPercentAndMainsChanges)
+{
+    SysfsPowerSource source(m_root.path(), 20);
+
+    write(QStringLiteral("BAT0/energy_now"), "29000000");
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
+    EXPECT_EQ(source.read().percent, 48);
+
+    write(QStringLiteral("AC/online"), "1");
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
+    EXPECT_EQ(source.read().acLineStatus, 1);
+}
+
+TEST_F(SysfsPolling, StaysQuietWhileOnlyTheRateMoves)
+{
+    SysfsPowerSource source(m_root.path(), 20);
+    write(QStringLiteral("BAT0/power_now"), "12000000");
+    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300));
+    EXPECT_EQ(source.read().secondsLeft, 9000);
+}
+
+} // namespace
