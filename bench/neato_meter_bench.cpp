@@ -1,0 +1,69 @@
+#include "widgets/neato_meter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// The CPU bar of the main window: 72 x 2, plain colours, no text.
+void BM_PaintCpuBar(benchmark::State& state)
+{
+    TNeatoMeter meter;
+    meter.resize(72, 2);
+    meter.setBackColor(clAqua);
+    meter.setForeColor(clRed);
+    meter.setPercent(50);
+    meter.setShowPercent(false);
+    meter.setBevelType(TNeatoMeter::btNone);
+    QImage target(meter.size(), QImage::Format_RGB32);
+    int percent = 0;
+    for (auto _ : state) {
+        meter.setPercent(percent);
+        percent = (percent + 7) % 101;
+        meter.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintCpuBar);
+
+// The battery gauge: 25 x 40, bottom to top, a tiled 24 x 42 picture.
+void BM_PaintBatteryGauge(benchmark::State& state)
+{
+    QImage picture(24, 42, QImage::Format_RGB32);
+    for (int y = 0; y < 42; ++y)
+        for (int x = 0; x < 24; ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 6, 0x55));
+
+    TNeatoMeter meter;
+    meter.resize(25, 40);
+    meter.setBackColor(clAqua);
+    meter.setForeColor(clBlack);
+    meter.setCompleted(55);
+    meter.setShowPercent(false);
+    meter.setBevelType(TNeatoMeter::btNone);
+    meter.setDirection(TNeatoMeter::mdBottomToTop);
+    meter.setBitmap(picture);
+    meter.setBitmapDrawStyle(TNeatoMeter::dsTile);
+    QImage target(meter.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        meter.render(&target);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+BENCHMARK(BM_PaintBatteryGauge);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
