@@ -108,6 +108,11 @@ void TNeatoMeter::setUseFontColor(bool use)
 void TNeatoMeter::paintEvent(QPaintEvent*)
 {
     QImage image(width(), height(), QImage::Format_RGB32);
+    if (image.isNull())
+        return;
+    // Fonts sized in points must come out as large as on the widget's own screen.
+    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
     {
         QPainter canvas(&image);
         QRect r = rect();

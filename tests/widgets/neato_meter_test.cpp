@@ -268,6 +268,21 @@ TEST(NeatoMeterPaint, BatteryGaugeFillsBottomRows)
                  [](int, int y) { return y >= 18 ? rgb(clBlack) : rgb(clAqua); });
 }
 
+// 1 of 3 in an inner rectangle 100 pixels wide fills 100 * 1 / 3 = 33 columns.
+TEST(NeatoMeterPaint, FillIsMeasuredInTheInnerRectangle)
+{
+    TNeatoMeter meter;
+    meter.resize(102, 5);
+    meter.setShowPercent(false);
+    meter.setBevelType(TNeatoMeter::btNone);
+    meter.setBorderStyle(TMeterBase::bsSingle);
+    meter.setTotal(3);
+    meter.setCompleted(1);
+    const QImage image = renderMeter(meter);
+    for (int x = 1; x <= 100; ++x)
+        EXPECT_EQ(image.pixel(x, 2), x <= 33 ? rgb(clBlue) : rgb(clWhite)) << x;
+}
+
 TEST(NeatoMeterPaint, FullMeterHasNoEmptyPart)
 {
     TNeatoMeter meter;
