@@ -1,0 +1,45 @@
+#include "timekeeping/time_to_str.h"
+
+namespace {
+
+// Removes the time-zone tokens (runs of 't' outside quoted literals) together with the
+// blanks that separated them from the rest of the format.
+QString withoutTimeZone(const QString& format)
+{
+    QString result;
+    result.reserve(format.size());
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            result += c;
+        } else if (!quoted && c == u't') {
+            while (!result.isEmpty() && result.back().isSpace())
+                result.chop(1);
+            while (i + 1 < format.size() && format.at(i + 1) == u't')
+                ++i;
+        } else {
+            result += c;
+        }
+    }
+    return result.trimmed();
+}
+
+} // namespace
+
+QString FormatTimeOfDay(QTime time, const QString& format, const QLocale& locale)
+{
+    return locale.toString(time, withoutTimeZone(format));
+}
+
+QString TimeToStr(QTime time, const QLocale& locale)
+{
+    return FormatTimeOfDay(time, locale.timeFormat(QLocale::LongFormat), locale);
+}
+
+QString ClockCaption(const QString& timeText)
+{
+    const bool secondIsDigit = timeText.size() >= 2 && timeText.at(1) >= u'0' && timeText.at(1) <= u'9';
+    return secondIsDigit ? timeText : u' ' + timeText;
+}

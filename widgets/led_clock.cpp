@@ -1,0 +1,83 @@
+#include "widgets/led_clock.h"
+
+#include "platform/clock.h"
+#include "timekeeping/time_to_str.h"
+
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+const Clock& systemClock()
+{
+    static const SystemClock clock;
+    return clock;
+}
+
+} // namespace
+
+TLEDClock::TLEDClock(QWidget* parent, const Clock* clock)
+    : TLEDGadget(parent)
+    , m_clock(clock ? clock : &systemClock())
+    , m_tickTimer(new QTimer(this))
+{
+    connect(m_tickTimer, &QTimer::timeout, this, &TLEDClock::timerTick);
+    updateTimer();
+    updateColumns();
+    timerTick();
+}
+
+TLEDClock::~TLEDClock() = default;
+
+void TLEDClock::setInterval(int milliseconds)
+{
+    milliseconds = std::clamp(milliseconds, 0, 65535);
+    if (milliseconds == m_interval)
+        return;
+    m_interval = milliseconds;
+    updateTimer();
+}
+
+void TLEDClock::setShowSeconds(bool show)
+{
+    if (show == m_showSeconds)
+        return;
+    m_showSeconds = show;
+    updateColumns();
+    update();
+}
+
+void TLEDClock::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        updateTimer();
+    TLEDGadget::changeEvent(event);
+}
+
+void TLEDClock::updateColumns()
+{
+    setColumns(m_showSeconds ? 8 : 5);
+}
+
+void TLEDClock::updateTimer()
+{
+    // A QTimer at interval 0 would fire on every pass of the event loop, not never.
+    const bool ownEnabled = !testAttribute(Qt::WA_ForceDisabled);
+    if (ownEnabled && m_interval > 0)
+        m_tickTimer->start(m_interval);
+    else
+        m_tickTimer->stop();
+}
+
+void TLEDClock::timerTick()
+{
+    const QTime now = m_clock->now().time();
+    const QTime shown(now.hour(), now.minute(), now.second());
+    if (shown != m_lastShown) {
+        m_lastShown = shown;
+        setCaption(ClockCaption(TimeToStr(shown, locale())));
+    }
+    emit OnTimer(this);
+}

@@ -1,0 +1,6 @@
+#include "widgets/led_label.h"
+
+TLEDLabel::TLEDLabel(QWidget* parent)
+    : TLEDGadget(parent)
+{
+}
