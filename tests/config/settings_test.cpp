@@ -1,0 +1,311 @@
+#include "config/ini_file.h"
+#include "config/settings.h"
+#include "config/settings_model.h"
+#include "config/user_error.h"
+#include "platform/clock.h"
+#include "timekeeping/date_time.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDateTime moment) : m_moment(std::move(moment)) {}
+    QDateTime now() const override { return m_moment; }
+
+private:
+    QDateTime m_moment;
+};
+
+// Remembers the order of the values it is given.
+class RecordingStore : public SettingsModel {
+public:
+    void set(SettingKey key, const SettingValue& value) override
+    {
+        m_order.push_back(key);
+        SettingsModel::set(key, value);
+    }
+    std::vector<SettingKey> m_order;
+};
+
+const QDateTime LoadMoment(QDate(2026, 5, 4), QTime(13, 14, 15), Qt::LocalTime);
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString iniPath() const { return m_dir.filePath("NUBO.INI"); }
+
+    void writeIni(const QByteArray& bytes) const
+    {
+        QFile file(iniPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QByteArray readIni() const
+    {
+        QFile file(iniPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir m_dir;
+    FixedClock m_clock{LoadMoment};
+};
+
+TEST_F(SettingsTest, NoFileGivesTheDefaultsAndCreatesNoFile)
+{
+    SettingsModel store;
+    LoadSettings(iniPath(), store, m_clock);
+
+    EXPECT_FALSE(QFile::exists(iniPath()));
+    EXPECT_EQ(store.get({SettingId::Left}), SettingValue(396));
+    EXPECT_EQ(store.get({SettingId::Top}), SettingValue(7));
+    for (SettingId on : {SettingId::Clock, SettingId::BatteryStatus, SettingId::Icons, SettingId::StayOnTop,
+                         SettingId::Sound, SettingId::CpuMeter, SettingId::WallpaperRandom})
+        EXPECT_EQ(store.get({on}), SettingValue(true)) << int(on);
+    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QStringLiteral("c:\\windows\\")));
+    EXPECT_EQ(store.get({SettingId::BatteryLife}), SettingValue(270));
+    for (SettingId interval : {SettingId::UpdateInterval, SettingId::WallpaperChangeInterval,
+                               SettingId::PerformanceRefreshInterval})
+        EXPECT_EQ(store.get({interval}), SettingValue(0)) << int(interval);
+    EXPECT_EQ(store.get({SettingId::LastRun}), SettingValue(QString()));
+    EXPECT_EQ(store.get({SettingId::PerformanceKey}), SettingValue(QStringLiteral("KERNEL\\CPUUsage")));
+    for (int n = 1; n <= 6; ++n) {
+        EXPECT_EQ(store.get({SettingId::AlarmOn, n}), SettingValue(false));
+        EXPECT_EQ(std::get<double>(store.get({SettingId::AlarmTime, n})), ToDateTimeValue(LoadMoment));
+    }
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_EQ(store.get({SettingId::UserOption, n}), SettingValue(QString::number(n)));
+        EXPECT_EQ(store.get({SettingId::UserCommand, n}), SettingValue(QString::number(n)));
+    }
+}
+
+struct ValueCase {
+    const char* line;  // the entry in [NUBO]; empty: no entry at all
+    SettingKey key;
+    SettingValue expected;
+};
+
+TEST_F(SettingsTest, ValuesReadByTheirType)
+{
+    const QString long1024(1024, u'd');
+    const ValueCase cases[] = {
+        {"Icons=0", {SettingId::Icons}, false},
+        {"Icons=2", {SettingId::Icons}, true},
+        {"Icons=abc", {SettingId::Icons}, true},
+        {"Minimized=true", {SettingId::Minimized}, false},
+        {"Minimized=-1", {SettingId::Minimized}, true},
+        {"Minimized=$1", {SettingId::Minimized}, true},
+        {"Minimized=", {SettingId::Minimized}, false},
+        {"Update Interval=0x3C", {SettingId::UpdateInterval}, 60},
+        {"Update Interval=$3c", {SettingId::UpdateInterval}, 60},
+        {"Update Interval=-30", {SettingId::UpdateInterval}, -30},
+        {"Battery Life=abc", {SettingId::BatteryLife}, 270},
+        {"Battery Life=", {SettingId::BatteryLife}, 270},
+        {"Battery Life=4294967296", {SettingId::BatteryLife}, 270},
+        {"  battery LIFE  =  300  ", {SettingId::BatteryLife}, 300},
+        {"Chimer=3", {SettingId::Chimer}, 3},
+        {"Last Run=", {SettingId::LastRun}, QString()},
+        {"Last Run=  xterm -e top  ", {SettingId::LastRun}, QStringLiteral("xterm -e top")},
+        {"Performance Key=", {SettingId::PerformanceKey}, QString()},
+        {"", {SettingId::PerformanceKey}, QStringLiteral("KERNEL\\CPUUsage")},
+        {"Alarm-2 Message=Call \xe9lise", {SettingId::AlarmMessage, 2}, QStringLiteral("Call \u00e9lise")},
+        {"Colors - Background=$8000000F", {SettingId::Background}, -2147483633},
+        {"Colors - Background=-2147483633", {SettingId::Background}, -2147483633},
+        {"Colors - Clock - Lit=255", {SettingId::ClockLit}, 255},
+        {"Alarm-4 Time=3/15/98 7:30:00 AM", {SettingId::AlarmTime, 4}, EncodeDateTime({1998, 3, 15}, {7, 30})},
+        {"UserOption07=", {SettingId::UserOption, 7}, QString()},
+        {"UserCommand07=xdg-open .", {SettingId::UserCommand, 7}, QStringLiteral("xdg-open .")},
+    };
+    for (const ValueCase& c : cases) {
+        writeIni(QByteArray("[NUBO]\n") + c.line + "\n");
+        SettingsModel store;
+        LoadSettings(iniPath(), store, m_clock);
+        EXPECT_EQ(store.get(c.key), c.expected) << "line: " << c.line;
+    }
+
+    writeIni(("[NUBO]\nWallpaper Directory=" + long1024 + "\n").toLatin1());
+    SettingsModel store;
+    LoadSettings(iniPath(), store, m_clock);
+    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QString(1023, u'd')));
+}
+
+TEST_F(SettingsTest, ReadOrder)
+{
+    const char* expected[] = {
+        "Top", "Left", "Icons", "Clock", "BatteryStatus", "StayOnTop", "Sound", "Chimer", "Last Run",
+        "Minimized", "Hide Title", "Wallpaper Directory", "WallPaper Change at Startup", "CPU Meter",
+        "Performance Display", "Performance Key", "Battery Life", "Update Interval",
+        "WallPaper Change Interval", "Performance Refresh Interval", "Wallpaper Random", "Wallpaper Sequential",
+        "UserOption01", "UserCommand01", "UserOption02", "UserCommand02", "UserOption03", "UserCommand03",
+        "UserOption04", "UserCommand04", "UserOption05", "UserCommand05", "UserOption06", "UserCommand06",
+        "UserOption07", "UserCommand07", "UserOption08", "UserCommand08", "UserOption09", "UserCommand09",
+        "Colors - Clock - Lit", "Colors - Clock - UnLit", "Colors - Clock - Back",
+        "Colors - PerfStat - Lit", "Colors - PerfStat - UnLit", "Colors - PerfStat - Back",
+        "Colors - BattStat - Lit", "Colors - BattStat - UnLit", "Colors - BattStat - Back",
+        "Colors - Background",
+        "Alarm-1 ON", "Alarm-1 Daily", "Alarm-1 Message", "Alarm-1 Time",
+        "Alarm-2 ON", "Alarm-2 Daily", "Alarm-2 Message", "Alarm-2 Time",
+        "Alarm-3 ON", "Alarm-3 Daily", "Alarm-3 Message", "Alarm-3 Time",
+        "Alarm-4 ON", "Alarm-4 Daily", "Alarm-4 Message", "Alarm-4 Time",
+        "Alarm-5 ON", "Alarm-5 Daily", "Alarm-5 Message", "Alarm-5 Time",
+        "Alarm-6 ON", "Alarm-6 Daily", "Alarm-6 Message", "Alarm-6 Time",
+    };
+    RecordingStore store;
+    LoadSettings(iniPath(), store, m_clock);
+    QStringList read;
+    for (const SettingKey& key : store.m_order)
+        read.append(FindSettingDeclaration(key).iniKey.toLower());
+    QStringList want;
+    for (const char* key : expected)
+        want.append(QString::fromLatin1(key).toLower());
+    EXPECT_EQ(read, want);
+}
+
+TEST_F(SettingsTest, SaveWritesEveryKeyInTheWriteOrderWithDefaultValues)
+{
+    SettingsModel store;
+    for (int n = 1; n <= 6; ++n)
+        store.set({SettingId::AlarmTime, n}, EncodeDateTime({2026, 1, 1}, QTime(7, n)));
+    SaveSettings(iniPath(), store);
+
+    QFile expected(QStringLiteral(NUBO_TEST_DATA_DIR "/config/defaults_saved.ini"));
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLatin1(readIni()), QString::fromLatin1(expected.readAll()));
+}
+
+TEST_F(SettingsTest, SaveLoadRoundTrip)
+{
+    SettingsModel saved;
+    saved.set({SettingId::Top}, -20);
+    saved.set({SettingId::Icons}, false);
+    saved.set({SettingId::LastRun}, QStringLiteral("xterm -e 'top -d 1'"));
+    saved.set({SettingId::Background}, int(0x80000005u));
+    saved.set({SettingId::WallpaperRandom}, false);
+    saved.set({SettingId::AlarmOn, 5}, true);
+    saved.set({SettingId::AlarmTime, 5}, EncodeDateTime({1850, 7, 4}, {23, 59, 59}));
+    saved.set({SettingId::AlarmMessage, 5}, QStringLiteral("Caf\u00e9 = open"));
+    SaveSettings(iniPath(), saved);
+
+    SettingsModel loaded;
+    LoadSettings(iniPath(), loaded, m_clock);
+    for (const SettingDeclaration* declaration : SettingsWriteOrder()) {
+        if (declaration->key.id == SettingId::LastRun)
+            continue;  // its default is one blank, which reads back trimmed
+        EXPECT_EQ(loaded.get(declaration->key), saved.get(declaration->key)) << declaration->iniKey.toStdString();
+    }
+}
+
+TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
+{
+    writeIni("; my settings\r\n"
+             "[Colors]\r\n"
+             "Top=1\r\n"
+             "\r\n"
+             "[Nubo]\r\n"
+             "Wallpaper Directory=/home/me/Pictures/\r\n"
+             "UserOption01=Mail\r\n"
+             "UserCommand01=thunderbird\r\n"
+             "My Own Key=kept\r\n"
+             "\r\n"
+             "[After]\r\n"
+             "x=y\r\n");
+    SettingsModel store;
+    LoadSettings(iniPath(), store, m_clock);
+    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QStringLiteral("/home/me/Pictures/")));
+    store.set({SettingId::WallpaperDirectory}, QStringLiteral("/srv/walls/"));
+    SaveSettings(iniPath(), store);
+
+    const QByteArray saved = readIni();
+    EXPECT_TRUE(saved.startsWith("; my settings\r\n"
+                                 "[Colors]\r\n"
+                                 "Top=1\r\n"
+                                 "\r\n"
+                                 "[Nubo]\r\n"
+                                 "Wallpaper Directory=/srv/walls/\r\n"
+                                 "UserOption01=Mail\r\n"
+                                 "UserCommand01=thunderbird\r\n"
+                                 "My Own Key=kept\r\n"
+                                 "Top=7\r\n"))
+        << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith("Alarm-6 Message=\r\n\r\n[After]\r\nx=y\r\n")) << saved.toStdString();
+    EXPECT_EQ(saved.count("irectory="), 1);
+    EXPECT_FALSE(saved.contains('\n' + QByteArray("WallPaper Directory")));
+    EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));
+}
+
+TEST_F(SettingsTest, BadAlarmTimeStopsTheLoadThere)
+{
+    writeIni("[NUBO]\n"
+             "Top=11\n"
+             "Colors - Background=255\n"
+             "Alarm-3 ON=1\n"
+             "Alarm-3 Message=third\n"
+             "Alarm-3 Time=half past seven\n"
+             "Alarm-4 ON=1\n"
+             "Alarm-4 Message=fourth\n"
+             "Alarm-6 Daily=1\n");
+    SettingsModel store;
+    store.set({SettingId::AlarmMessage, 4}, QStringLiteral("before"));
+    store.set({SettingId::AlarmTime, 3}, 1.0);
+    store.set({SettingId::AlarmTime, 5}, 2.0);
+    try {
+        LoadSettings(iniPath(), store, m_clock);
+        FAIL() << "the load went through";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), QStringLiteral("'half past seven' is not a valid date and time"));
+    }
+    EXPECT_EQ(store.get({SettingId::Top}), SettingValue(11));
+    EXPECT_EQ(store.get({SettingId::Background}), SettingValue(255));
+    EXPECT_EQ(store.get({SettingId::AlarmOn, 3}), SettingValue(true));
+    EXPECT_EQ(store.get({SettingId::AlarmMessage, 3}), SettingValue(QStringLiteral("third")));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 3}), SettingValue(1.0));
+    EXPECT_EQ(store.get({SettingId::AlarmOn, 4}), SettingValue(false));
+    EXPECT_EQ(store.get({SettingId::AlarmMessage, 4}), SettingValue(QStringLiteral("before")));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 5}), SettingValue(2.0));
+    EXPECT_EQ(store.get({SettingId::AlarmDaily, 6}), SettingValue(false));
+}
+
+TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)
+{
+    const QString missingDir = m_dir.filePath("gone/NUBO.INI");
+    try {
+        SaveSettings(missingDir, SettingsModel());
+        FAIL() << "saved into a missing directory";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), "Unable to write to " + missingDir);
+    }
+
+    // A file that cannot be read must not be replaced by one made without its content.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("NUBO.INI"));
+    EXPECT_THROW(SaveSettings(iniPath(), SettingsModel()), UserError);
+    EXPECT_TRUE(QFileInfo(iniPath()).isDir());
+}
+
+TEST_F(SettingsTest, FilePathFindsAnotherSpellingOnlyWhenNeeded)
+{
+    const QString dir = m_dir.path() + u'/';
+    EXPECT_EQ(SettingsFilePath(dir), dir + "NUBO.INI");
+
+    QFile(dir + "Nubo.ini").open(QIODevice::WriteOnly);
+    QFile(dir + "nubo.ini.bak").open(QIODevice::WriteOnly);
+    EXPECT_EQ(SettingsFilePath(dir), dir + "Nubo.ini");
+
+    QFile(dir + "NUBO.INI").open(QIODevice::WriteOnly);
+    EXPECT_EQ(SettingsFilePath(dir), dir + "NUBO.INI");
+}
+
+TEST(SettingsModelTest, RejectsValuesOfAnotherType)
+{
+    SettingsModel model;
+    EXPECT_THROW(model.set({SettingId::Top}, true), std::invalid_argument);
+    EXPECT_THROW(model.set({SettingId::AlarmOn, 7}, true), std::out_of_range);
+    EXPECT_THROW(model.get({SettingId::UserOption, 0}), std::out_of_range);
+}
+
+}  // namespace
