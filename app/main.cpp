@@ -1,9 +1,16 @@
 #include "app/command_line.h"
+#include "app/error_box.h"
+#include "app/form_create.h"
+#include "app/main_window.h"
+#include "battery/battery_status.h"
+#include "platform/auto_power_source.h"
+#include "platform/clock.h"
+#include "platform/desktop_sound_output.h"
 #include "platform/logind_power_actions.h"
+#include "platform/program_directory.h"
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QWidget>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -43,8 +50,20 @@ int main(int argc, char** argv)
         return NoDisplayExitCode;
     }
 
-    QApplication app(argc, argv);
-    QWidget window;
-    window.show();
+    NuboApplication app(argc, argv);
+    // Minimised, the window is hidden and only the tray icon is left; the program ends
+    // by "E&xit" alone.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    DesktopSoundOutput sound([] { QApplication::beep(); });
+    AutoPowerSource power;
+    SystemClock clock;
+    const QString programDirectory = ProgramDirectory();
+    BatteryMonitor battery(power, sound, clock, programDirectory);
+
+    TForm1 Form1(battery, sound, clock, programDirectory);
+    QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    FormCreate(Form1);
+    Form1.show();
     return app.exec();
 }

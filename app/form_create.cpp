@@ -1,0 +1,100 @@
+#include "app/form_create.h"
+
+#include "app/error_box.h"
+#include "app/main_window.h"
+#include "app/nubo_icons.h"
+#include "app/popup_menu.h"
+#include "config/user_error.h"
+
+#include <QAction>
+#include <array>
+#include <exception>
+
+namespace {
+
+constexpr int TrayIconId = 990;
+
+// Ticks the item of a radio group that `value` selects; a value outside the group
+// leaves the check marks as they are.
+void checkRadioItem(const std::array<QAction*, 4>& items, int value)
+{
+    if (value >= 0 && value < int(items.size()))
+        items[std::size_t(value)]->setChecked(true);
+}
+
+} // namespace
+
+std::vector<StartStep> FormCreateSteps(TForm1& form)
+{
+    PopupMenu& menu = *form.PopupMenu1;
+    const PlainSettings& plain = form.liveSettings().plain();
+    return {
+        {QStringLiteral("tray icon"),
+         [&form] { form.AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")), QStringLiteral("Nubo! Battery Monitor")); }},
+        // The hour-chimed flag, the picture index and the current picture start cleared
+        // with the features that own them; PowerSoundState starts at 0 in the battery
+        // monitor, and the program directory was fixed when the window was made.
+        {QStringLiteral("settings"), [&form] { form.LoadSettingsNow(); }},
+        {QStringLiteral("CPU meter"),
+         [&form, &menu, &plain] {
+             if (menu.CPUMeter->isChecked()) {
+                 form.SetCpuBarVisible(true);
+                 form.SetPerformanceTimerEnabled(true);
+                 return;
+             }
+             form.SetCpuBarVisible(false);
+             if (plain.performanceDisplay == 0)
+                 form.SetPerformanceTimerEnabled(false);
+         }},
+        {QStringLiteral("wallpaper at start"),
+         [&form, &menu] {
+             if (menu.ChangeWallStartup->isChecked())
+                 form.SetNextWallpaper();
+         }},
+        {QStringLiteral("window style"), [&form] { form.ApplyStayOnTopFromCheckMark(); }},
+        {QStringLiteral("chime mode"),
+         [&menu, &plain] { checkRadioItem({menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT}, plain.chimer); }},
+        {QStringLiteral("performance mode"),
+         [&menu, &plain] {
+             checkRadioItem({menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM}, plain.performanceDisplay);
+         }},
+        {QStringLiteral("performance settings"), [&form] { form.ApplyPerformanceSettings(); }},
+        // ToggleTitle flips the mark back and applies it, so the loaded "Hide Title"
+        // reaches the border.
+        {QStringLiteral("title"),
+         [&form, &menu] {
+             menu.NoTitle->setChecked(!menu.NoTitle->isChecked());
+             form.ToggleTitle();
+         }},
+        {QStringLiteral("icons when minimised"),
+         [&menu] {
+             if (menu.MinimizeItem->isChecked())
+                 menu.DisplayIcons->setChecked(true);
+         }},
+        {QStringLiteral("battery timer"), [&form] { form.ArmBatteryTimer(); }},
+        {QStringLiteral("wallpaper timer"), [&form] { form.ArmWallpaperTimer(); }},
+        {QStringLiteral("layout"), [&form] { form.ArrangeDisplays(); }},
+        {QStringLiteral("battery status"), [&form] { form.UpdateBatteryStatus(); }},
+    };
+}
+
+bool RunStartSteps(const std::vector<StartStep>& steps)
+{
+    for (const StartStep& step : steps) {
+        try {
+            step.run();
+        } catch (const UserError& error) {
+            ReportError(ErrorKind::User, error.text());
+            return false;
+        } catch (const std::exception& error) {
+            ReportError(ErrorKind::Unexpected, QString::fromLocal8Bit(error.what()));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool FormCreate(TForm1& form)
+{
+    return RunStartSteps(FormCreateSteps(form));
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class TForm1;
+
+// One step of the start sequence.
+struct StartStep {
+    QString name;
+    std::function<void()> run;
+};
+
+// `FormCreate`'s steps for `form`, in the order they must run: tray icon, settings and
+// picture order, CPU meter, wallpaper at start, window style, menu check marks,
+// performance set-up, title and layout, timers and a first battery update. The
+// command-line switches are handled before any window exists.
+std::vector<StartStep> FormCreateSteps(TForm1& form);
+
+// Runs the steps one by one. An error raised by a step skips the steps after it and
+// is shown in the error box; the caller goes on (the window is still shown).
+// Returns false when a step failed.
+bool RunStartSteps(const std::vector<StartStep>& steps);
+
+// The start sequence of the main window.
+bool FormCreate(TForm1& form);

@@ -1,0 +1,674 @@
+#include "app/main_window.h"
+
+#include "app/arrange_displays.h"
+#include "app/form_key_press.h"
+#include "app/input_query.h"
+#include "app/nubo_icons.h"
+#include "app/popup_menu.h"
+#include "app/system_tray_service.h"
+#include "app/user_click.h"
+#include "app/x11_window.h"
+#include "battery/battery_status.h"
+#include "config/settings.h"
+#include "config/user_error.h"
+#include "platform/clock.h"
+#include "platform/sound_output.h"
+#include "widgets/led_clock.h"
+#include "widgets/led_label.h"
+#include "widgets/neato_meter.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QColorDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleHints>
+#include <QWindow>
+#include <limits>
+
+namespace {
+
+constexpr int ClockWidth = 72;
+constexpr int ReadoutHalfWidth = 36;
+constexpr int MenuCornerInset = 20;  // the menu opens this far inside the bottom-right corner
+constexpr int ClockTickMs = 300;
+
+// The reset colours of the LED read-outs.
+constexpr TColor ResetBack = clBlack;
+constexpr TColor ResetLit = clLime;
+constexpr TColor ResetUnlit = UnlitGreen;
+
+QColor toQColor(TColor color)
+{
+    return QColor::fromRgb(ColorToRGB(color));
+}
+
+TColor toTColor(const QColor& color)
+{
+    return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8
+        | static_cast<TColor>(color.blue()) << 16;
+}
+
+Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
+{
+    // A tool window with a small caption and no buttons, never in the taskbar.
+    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (noTitle)
+        flags |= Qt::FramelessWindowHint;
+    if (stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+template <typename Gadget>
+void resetColours(Gadget* gadget)
+{
+    gadget->setBackColor(ResetBack);
+    gadget->setLitColor(ResetLit);
+    gadget->setUnlitColor(ResetUnlit);
+}
+
+template <typename From, typename To>
+void copyColours(const From* from, To* to)
+{
+    to->setBackColor(from->backColor());
+    to->setLitColor(from->litColor());
+    to->setUnlitColor(from->unlitColor());
+}
+
+std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
+{
+    if (tray)
+        return tray;
+    return std::make_unique<SystemTrayService>();
+}
+
+} // namespace
+
+TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
+               std::unique_ptr<TrayService> tray)
+    : TTrayIconForm(orDesktopTray(std::move(tray)), nullptr, windowFlagsFor(false, false))
+    , m_battery(battery)
+    , m_sound(sound)
+    , m_clock(clock)
+    , m_programDirectory(std::move(programDirectory))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    createComponents();
+    m_settings = std::make_unique<LiveSettings>(settingsBindings());
+    m_outerSize = QSize(ClockWidth + 32, 45);
+    resize(m_outerSize);
+    move(396, 7);
+
+    connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
+    // Timer2 (wallpaper) and Timer3 (statistics) have nothing to run until the
+    // wallpaper changer and the performance monitor exist; they are never started.
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::createComponents()
+{
+    // Each control is placed after the properties that size its cells, since those
+    // resize it.
+    const auto place = [](QWidget* widget, const char* name, QRect geometry) {
+        widget->setObjectName(QLatin1String(name));
+        widget->setGeometry(geometry);
+        // Windowless on the window's surface: every mouse action is the window's.
+        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+    };
+    const auto ledDefaults = [](auto* gadget) {
+        gadget->setSegmentSize(1);
+        gadget->setUnlitColor(UnlitGreen);
+    };
+
+    LEDClock1 = new TLEDClock(this, &m_clock);
+    ledDefaults(LEDClock1);
+    LEDClock1->setInterval(ClockTickMs);
+    place(LEDClock1, "LEDClock1", {0, 0, ClockWidth, 20});
+
+    LEDLabel4 = new TLEDLabel(this);
+    ledDefaults(LEDLabel4);
+    LEDLabel4->setColumns(8);
+    place(LEDLabel4, "LEDLabel4", {0, 0, ClockWidth, 20});
+    LEDLabel4->hide();
+
+    NeatoMeter2 = new TNeatoMeter(this);
+    NeatoMeter2->setBackColor(clAqua);
+    NeatoMeter2->setForeColor(clRed);
+    NeatoMeter2->setPercent(50);
+    NeatoMeter2->setShowPercent(false);
+    NeatoMeter2->setBevelType(TNeatoMeter::btNone);
+    place(NeatoMeter2, "NeatoMeter2", {0, 20, ClockWidth, 2});
+
+    LEDLabel1 = new TLEDLabel(this);
+    ledDefaults(LEDLabel1);
+    LEDLabel1->setLitColor(clRed);
+    place(LEDLabel1, "LEDLabel1", {0, 22, ReadoutHalfWidth, 20});
+
+    LEDLabel2 = new TLEDLabel(this);
+    ledDefaults(LEDLabel2);
+    place(LEDLabel2, "LEDLabel2", {ReadoutHalfWidth, 22, ReadoutHalfWidth, 20});
+
+    LEDLabel3 = new TLEDLabel(this);
+    ledDefaults(LEDLabel3);
+    LEDLabel3->setColumns(8);
+    place(LEDLabel3, "LEDLabel3", {0, 22, ClockWidth, 20});
+    LEDLabel3->hide();
+
+    NeatoMeter1 = new TNeatoMeter(this);
+    NeatoMeter1->setBackColor(clAqua);
+    NeatoMeter1->setForeColor(clBlack);
+    NeatoMeter1->setCompleted(55);
+    NeatoMeter1->setShowPercent(false);
+    NeatoMeter1->setBevelType(TNeatoMeter::btNone);
+    NeatoMeter1->setBitmap(BatteryTilePicture());
+    NeatoMeter1->setBitmapDrawStyle(TNeatoMeter::dsTile);
+    NeatoMeter1->setDirection(TNeatoMeter::mdBottomToTop);
+    place(NeatoMeter1, "NeatoMeter1", {75, 0, 25, 40});
+
+    IcoDisplay = new QLabel(this);
+    IcoDisplay->setScaledContents(true);
+    IcoDisplay->setAttribute(Qt::WA_TranslucentBackground);
+    IcoDisplay->setPixmap(PlugPicture(devicePixelRatioF()));
+    place(IcoDisplay, "IcoDisplay", {106, 4, 32, 32});
+
+    PopupMenu1 = new PopupMenu(this);
+    setPopupMenu(PopupMenu1->menu);
+    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, *this, sender); });
+}
+
+LiveSettings::Bindings TForm1::settingsBindings()
+{
+    PopupMenu& menu = *PopupMenu1;
+    LiveSettings::Bindings bindings;
+    bindings.checkMarks = {
+        {SettingId::Icons, menu.DisplayIcons},
+        {SettingId::Clock, menu.DisplayClock},
+        {SettingId::BatteryStatus, menu.DisplayBatt},
+        {SettingId::StayOnTop, menu.OnTop},
+        {SettingId::Sound, menu.Sound},
+        {SettingId::Minimized, menu.MinimizeItem},
+        {SettingId::HideTitle, menu.NoTitle},
+        {SettingId::WallpaperChangeAtStartup, menu.ChangeWallStartup},
+        {SettingId::CpuMeter, menu.CPUMeter},
+        {SettingId::WallpaperRandom, menu.PicRandom},
+        {SettingId::WallpaperSequential, menu.PicSeqFwd},
+    };
+    const auto slot = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
+                         void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor)) {
+        return LiveSettings::ColourSlot{[gadget, get] { return (gadget->*get)(); },
+                                        [gadget, set](TColor color) { (gadget->*set)(color); }};
+    };
+    bindings.colours = {
+        {SettingId::ClockLit, slot(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
+        {SettingId::ClockUnlit, slot(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
+        {SettingId::ClockBack, slot(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor)},
+        {SettingId::BattStatLit, slot(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {SettingId::BattStatUnlit, slot(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {SettingId::BattStatBack, slot(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
+        {SettingId::PerfStatLit, slot(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {SettingId::PerfStatUnlit, slot(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {SettingId::PerfStatBack, slot(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
+        {SettingId::Background, {[this] { return m_color; }, [this](TColor color) { setWindowColor(color); }}},
+    };
+    bindings.position = [this] { return pos(); };
+    bindings.move = [this](QPoint point) { move(point); };
+    bindings.picSeq = menu.PicSeq;
+    bindings.picSeqBack = menu.PicSeqBack;
+    bindings.clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
+    bindings.battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
+    bindings.backgroundLoaded = [this] {
+        NeatoMeter1->setBackColor(m_color);
+        NeatoMeter2->setBackColor(m_color);
+    };
+    return bindings;
+}
+
+QString TForm1::settingsPath() const
+{
+    return SettingsFilePath(m_programDirectory);
+}
+
+void TForm1::setWindowColor(TColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    update();
+}
+
+void TForm1::LoadSettingsNow()
+{
+    ::LoadSettings(settingsPath(), *m_settings, m_clock);
+    PopupMenu& menu = *PopupMenu1;
+    if (!menu.DisplayClock->isChecked()) {
+        menu.Timer4->setEnabled(false);
+        menu.CounterMenu->setEnabled(false);
+        ClockModeOff();
+    }
+    ShowUserOptions(m_settings->plain(),
+                    {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
+                    menu.N5);
+    RestorePictureOrder(menu.PicRandom, menu.PicSeq, menu.PicSeqFwd, menu.PicSeqBack);
+}
+
+void TForm1::ApplyStayOnTopFromCheckMark()
+{
+    applyWindowFlags(PopupMenu1->OnTop->isChecked());
+}
+
+// --- Window ---------------------------------------------------------------
+
+void TForm1::applyWindowFlags(bool stayOnTop)
+{
+    const Qt::WindowFlags flags = windowFlagsFor(PopupMenu1->NoTitle->isChecked(), stayOnTop);
+    if (flags == windowFlags())
+        return;
+    const QPoint position = pos();
+    const bool wasVisible = isVisible();
+    setWindowFlags(flags);  // hides the window and drops its native window
+    move(position);
+    applyOuterSize();
+    SetSkipTaskbar(this);
+    if (wasVisible)
+        show();
+}
+
+void TForm1::applyOuterSize()
+{
+    // The layout's sizes include the frame; the client area gets what is left of them.
+    const QMargins frame = FrameExtents(this);
+    const QSize client(std::max(0, m_outerSize.width() - frame.left() - frame.right()),
+                       std::max(0, m_outerSize.height() - frame.top() - frame.bottom()));
+    // A native window cannot be smaller than one pixel; a zero height keeps the window
+    // alive for the tray menu.
+    setFixedSize(client.expandedTo(QSize(1, 1)));
+}
+
+void TForm1::HideTaskbarButton()
+{
+    SetSkipTaskbar(this);
+}
+
+void TForm1::ArrangeDisplays()
+{
+    const PopupMenu& menu = *PopupMenu1;
+    const DisplayLayout layout = ::ArrangeDisplays({menu.DisplayClock->isChecked(), menu.DisplayBatt->isChecked(),
+                                                    menu.CPUMeter->isChecked(), menu.NoTitle->isChecked()});
+    LEDClock1->setGeometry(0, 0, ClockWidth, layout.clockHeight);
+    LEDClock1->setVisible(layout.clockHeight > 0);
+    LEDLabel1->setGeometry(0, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
+    LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
+    LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
+    NeatoMeter2->move(0, layout.cpuBarTop);
+    m_outerSize.setHeight(layout.outerHeight);
+    applyOuterSize();
+}
+
+void TForm1::ToggleTitle()
+{
+    QAction* noTitle = PopupMenu1->NoTitle;
+    noTitle->setChecked(!noTitle->isChecked());
+    applyWindowFlags(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ArrangeDisplays();
+    UpdateBatteryStatus();
+    HideTaskbarButton();
+}
+
+void TForm1::ToggleMinimized()
+{
+    PopupMenu& menu = *PopupMenu1;
+    if (menu.MinimizeItem->isChecked()) {
+        menu.MinimizeItem->setChecked(false);
+        menu.OnTop->setVisible(true);
+        menu.NoTitle->setVisible(true);
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    menu.MinimizeItem->setChecked(true);
+    ClockModeOff();
+    menu.OnTop->setVisible(false);
+    menu.NoTitle->setVisible(false);
+    // Only the tray icon is left; quitOnLastWindowClosed is off, so this ends nothing.
+    hide();
+    HideTaskbarButton();
+}
+
+void TForm1::FormPaint()
+{
+    // Showing or hiding from here sends another show event; the state is already
+    // being applied.
+    if (m_inFormPaint)
+        return;
+    m_inFormPaint = true;
+    QAction* minimize = PopupMenu1->MinimizeItem;
+    minimize->setChecked(!minimize->isChecked());
+    ToggleMinimized();
+    HideTaskbarButton();
+    m_inFormPaint = false;
+}
+
+void TForm1::StayOnTopCommand()
+{
+    // The window's own state decides, not the check mark.
+    const bool onTop = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    applyWindowFlags(onTop);
+    PopupMenu1->OnTop->setChecked(onTop);
+}
+
+std::optional<TColor> TForm1::pickColor(TColor initial)
+{
+    if (m_colorPicker)
+        return m_colorPicker(initial);
+    const QColor chosen = QColorDialog::getColor(toQColor(initial), this);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return toTColor(chosen);
+}
+
+void TForm1::ColorCommand(ColorItem item)
+{
+    const auto choose = [this](auto* target, TColor (std::remove_pointer_t<decltype(target)>::*get)() const,
+                               void (std::remove_pointer_t<decltype(target)>::*set)(TColor)) {
+        if (const auto chosen = pickColor((target->*get)()))
+            (target->*set)(*chosen);
+    };
+    switch (item) {
+    case ColorItem::C_LitSections: choose(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor); break;
+    case ColorItem::C_UnlitSections: choose(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor); break;
+    case ColorItem::C_Background: choose(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor); break;
+    case ColorItem::C_Reset: resetColours(LEDClock1); break;
+    case ColorItem::B_LitSections:
+        choose(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor);
+        LEDLabel2->setLitColor(LEDLabel1->litColor());
+        break;
+    case ColorItem::B_UnlitSections:
+        choose(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor);
+        LEDLabel2->setUnlitColor(LEDLabel1->unlitColor());
+        break;
+    case ColorItem::B_Background:
+        choose(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor);
+        LEDLabel2->setBackColor(LEDLabel1->backColor());
+        break;
+    case ColorItem::B_Reset:
+        resetColours(LEDLabel1);
+        resetColours(LEDLabel2);
+        break;
+    case ColorItem::P_LitSections: choose(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor); break;
+    case ColorItem::P_UnlitSections: choose(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor); break;
+    case ColorItem::P_Background: choose(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor); break;
+    case ColorItem::P_Reset: resetColours(LEDLabel3); break;
+    case ColorItem::F_Background:
+        if (const auto chosen = pickColor(m_color))
+            setWindowColor(*chosen);
+        NeatoMeter1->setBackColor(m_color);
+        NeatoMeter2->setBackColor(m_color);
+        break;
+    }
+}
+
+QPoint TForm1::menuCorner() const
+{
+    const QRect outer = frameGeometry();
+    return {outer.left() + outer.width() - MenuCornerInset, outer.top() + outer.height() - MenuCornerInset};
+}
+
+void TForm1::PopupMenuAtCorner()
+{
+    PopupMenu1->menu->popup(menuCorner());
+}
+
+void TForm1::CloseMainWindow()
+{
+    close();
+}
+
+bool TForm1::InputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return ::InputQuery(caption, prompt, value, this);
+}
+
+void TForm1::ShowInformation(const QString& text)
+{
+    QMessageBox::information(this, windowTitle(), text);
+}
+
+// --- Settings and battery -------------------------------------------------
+
+void TForm1::SaveSettings()
+{
+    ::SaveSettings(settingsPath(), *m_settings);
+}
+
+void TForm1::ReloadConfiguration()
+{
+    LoadSettingsNow();
+}
+
+void TForm1::UpdateBatteryStatus()
+{
+    const PopupMenu& menu = *PopupMenu1;
+    BatteryDisplayOptions options;
+    options.sound = menu.Sound->isChecked();
+    options.icons = menu.DisplayIcons->isChecked();
+    options.noTitle = menu.NoTitle->isChecked();
+    options.batteryLifeMinutes = m_settings->plain().batteryLifeMinutes;
+    options.clockWidth = LEDClock1->width();
+    m_battery.UpdateBatteryStatus(options, *this);
+}
+
+void TForm1::ArmBatteryTimer()
+{
+    const int periodMs = m_battery.ArmBatteryTimer(m_settings->plain().updateIntervalSeconds);
+    if (periodMs > 0)
+        Timer1.start(periodMs);
+    else
+        Timer1.stop();
+}
+
+void TForm1::setTimeText(const QString& text)
+{
+    LEDLabel1->setCaption(text);
+}
+
+void TForm1::setPercentText(const QString& text)
+{
+    LEDLabel2->setCaption(text);
+}
+
+void TForm1::setGaugeCompleted(int percent)
+{
+    NeatoMeter1->setCompleted(percent);
+}
+
+void TForm1::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void TForm1::setOuterWidth(int width)
+{
+    if (width == m_outerSize.width())
+        return;
+    m_outerSize.setWidth(width);
+    applyOuterSize();
+}
+
+void TForm1::setTrayTip(const QString& text)
+{
+    SetTrayTip(text);
+}
+
+void TForm1::setTrayIcon(const QString& name)
+{
+    SetTrayIcon(NuboIcon(name));
+}
+
+void TForm1::PlayWaveFile(const QString& fileName, int plays)
+{
+    m_sound.playWaveFile(fileName, plays);
+}
+
+// --- Performance ------------------------------------------------------------
+
+void TForm1::SetCpuBarVisible(bool visible)
+{
+    NeatoMeter2->setVisible(visible);
+}
+
+void TForm1::SetPerformanceTimerEnabled(bool enabled)
+{
+    m_performanceTimerEnabled = enabled;
+    restartPerformanceTimer();
+}
+
+void TForm1::restartPerformanceTimer()
+{
+    const qint64 periodMs = qint64(m_settings->plain().performanceRefreshIntervalSeconds) * 1000;
+    // An interval of 0 would make a QTimer fire without pause.
+    if (m_performanceTimerEnabled && periodMs > 0 && periodMs <= std::numeric_limits<int>::max())
+        Timer3.start(int(periodMs));
+    else
+        Timer3.stop();
+}
+
+void TForm1::SetClockInterval(int milliseconds)
+{
+    LEDClock1->setInterval(milliseconds);
+}
+
+// The stopwatch and countdown are not available yet: the clock just goes back to its
+// normal tick.
+void TForm1::ClockModeOff()
+{
+    SetClockInterval(ClockTickMs);
+}
+
+// --- Not available yet --------------------------------------------------------
+// The following commands belong to features that this build does not have yet. Each
+// does nothing, so a click on its item only runs the steps every click runs.
+
+void TForm1::ShowAboutBox() {}
+void TForm1::SuspendCommand() {}
+void TForm1::ShutDownCommand() {}
+void TForm1::RunCommand() {}
+void TForm1::VolumeControl() {}
+void TForm1::DateTimeSettings() {}
+void TForm1::EditConfiguration() {}
+void TForm1::RunUserCommand(int) {}
+void TForm1::SayTheTime() {}
+void TForm1::StopwatchMenuCommand() {}
+void TForm1::CountdownMenuCommand() {}
+void TForm1::StopwatchStartStop() {}
+void TForm1::StopwatchReset() {}
+bool TForm1::CountdownRunning() const { return false; }  // no countdown can be running
+int TForm1::CountdownMinutes() const { return 0; }       // no countdown length can be set
+void TForm1::CountdownStop() {}
+void TForm1::CountdownStart() {}
+void TForm1::CountdownTimeSet() {}
+void TForm1::AlarmEditor() {}
+void TForm1::ApplyPerformanceSettings() {}
+void TForm1::PerformanceKeyChooser() {}
+void TForm1::SetNextWallpaper() {}
+void TForm1::ArmWallpaperTimer() {}
+void TForm1::ResetPictureIndex() {}
+void TForm1::DeleteCurrentPicture() {}
+
+int TForm1::CountPictures(const QString&)
+{
+    throw UserError(QStringLiteral("The wallpaper changer is not available in this version."));
+}
+
+// --- Events -------------------------------------------------------------------
+
+bool TForm1::event(QEvent* event)
+{
+    // A new native window (frame or stay-on-top changed) starts without the hints.
+    if (event->type() == QEvent::WinIdChange)
+        SetSkipTaskbar(this);
+    return TTrayIconForm::event(event);
+}
+
+void TForm1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(m_color));
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    TTrayIconForm::showEvent(event);
+    applyOuterSize();
+    // Hiding from inside the show would leave the native window mapped; apply the
+    // "&Minimize" state once the show has finished.
+    QMetaObject::invokeMethod(this, &TForm1::FormPaint, Qt::QueuedConnection);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    TTrayIconForm::closeEvent(event);
+    if (event->isAccepted())
+        QCoreApplication::quit();
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() != 1) {
+        TTrayIconForm::keyPressEvent(event);
+        return;
+    }
+    QChar key = text.front();
+    FormKeyPress(*PopupMenu1, *this, key);
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        PopupMenuAtCorner();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_pressPoint = event->globalPosition().toPoint();
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint cursor = event->globalPosition().toPoint();
+    if (m_manualDrag) {
+        move(cursor - *m_manualDrag);
+        return;
+    }
+    // The drag starts only once the cursor has moved, so that a double click still
+    // reaches the window instead of the window manager's move.
+    if (!m_pressPoint || (cursor - *m_pressPoint).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QPoint pressPoint = *m_pressPoint;
+    m_pressPoint.reset();
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    // No window manager to do it: move the window ourselves.
+    m_manualDrag = pressPoint - pos();
+    move(cursor - *m_manualDrag);
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent*)
+{
+    m_pressPoint.reset();
+    m_manualDrag.reset();
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        ToggleTitle();
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "app/live_settings.h"
+#include "app/menu_commands.h"
+#include "app/tray_icon_form.h"
+#include "battery/battery_status.h"
+#include "widgets/color.h"
+
+#include <QPoint>
+#include <QSize>
+#include <QTimer>
+#include <memory>
+#include <optional>
+
+class BatteryMonitor;
+class Clock;
+class PopupMenu;
+class QLabel;
+class SoundOutput;
+class TLEDClock;
+class TLEDLabel;
+class TNeatoMeter;
+class TrayService;
+
+// `Form1`: the program's one window, a strip of LED read-outs and meters. It has no
+// buttons: it is dragged from any point, its menu opens on a right click or the space
+// bar, and a double click shows or hides its title. It never has a taskbar entry and
+// can be minimised to the tray icon alone. It owns every component and holds the
+// program's state in its menu check marks and its controls.
+class TForm1 : public TTrayIconForm, public MenuCommands, public BatteryView {
+    Q_OBJECT
+public:
+    // programDirectory ends with a path separator. tray: the notification area to use
+    // (null: the desktop's).
+    TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
+           std::unique_ptr<TrayService> tray = nullptr);
+    ~TForm1() override;
+
+    // Components at their designed places. They take no mouse input of their own.
+    TLEDClock* LEDClock1 = nullptr;
+    TLEDLabel* LEDLabel1 = nullptr;  // battery time left
+    TLEDLabel* LEDLabel2 = nullptr;  // battery percentage
+    TLEDLabel* LEDLabel3 = nullptr;  // performance read-out, in place of LEDLabel1 and 2
+    TLEDLabel* LEDLabel4 = nullptr;  // stopwatch and countdown, in place of the clock
+    TNeatoMeter* NeatoMeter1 = nullptr;  // battery gauge
+    TNeatoMeter* NeatoMeter2 = nullptr;  // CPU bar
+    QLabel* IcoDisplay = nullptr;        // the mains plug, uncovered by the wide window
+    PopupMenu* PopupMenu1 = nullptr;
+    QTimer Timer1;  // battery
+    QTimer Timer2;  // wallpaper
+    QTimer Timer3;  // performance statistics
+
+    LiveSettings& liveSettings() { return *m_settings; }
+    QString settingsPath() const;
+    const QString& programDirectory() const { return m_programDirectory; }
+    BatteryMonitor& batteryMonitor() { return m_battery; }
+
+    // "Colors - Background": the window's colour.
+    TColor windowColor() const { return m_color; }
+    void setWindowColor(TColor color);
+
+    // The outer size (frame included) that the layout and the battery update asked for.
+    QSize requestedOuterSize() const { return m_outerSize; }
+
+    // LoadSettings and the steps that follow a load that ran to its end.
+    void LoadSettingsNow();
+    // "Stay On &Top" from its check mark: the start-up step.
+    void ApplyStayOnTopFromCheckMark();
+    // Timer3 is enabled (runs whenever it has a period).
+    bool performanceTimerEnabled() const { return m_performanceTimerEnabled; }
+
+    // The handler of both the show and the paint of the window: re-applies the
+    // "&Minimize" check mark.
+    void FormPaint();
+
+    // MenuCommands.
+    SettingsStore& settings() override { return *m_settings; }
+    void HideTaskbarButton() override;
+    void UpdateBatteryStatus() override;
+    void ToggleTitle() override;
+    void ToggleMinimized() override;
+    void ArrangeDisplays() override;
+    void StayOnTopCommand() override;
+    void ColorCommand(ColorItem item) override;
+    void PopupMenuAtCorner() override;
+    void CloseMainWindow() override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void ShowInformation(const QString& text) override;
+    void SaveSettings() override;
+    void ReloadConfiguration() override;
+    void ArmBatteryTimer() override;
+    void ShowAboutBox() override;
+    void SuspendCommand() override;
+    void ShutDownCommand() override;
+    void RunCommand() override;
+    void VolumeControl() override;
+    void DateTimeSettings() override;
+    void EditConfiguration() override;
+    void RunUserCommand(int n) override;
+    void PlayWaveFile(const QString& fileName, int plays) override;
+    void SayTheTime() override;
+    void ClockModeOff() override;
+    void StopwatchMenuCommand() override;
+    void CountdownMenuCommand() override;
+    void StopwatchStartStop() override;
+    void StopwatchReset() override;
+    bool CountdownRunning() const override;
+    int CountdownMinutes() const override;
+    void CountdownStop() override;
+    void CountdownStart() override;
+    void CountdownTimeSet() override;
+    void SetClockInterval(int milliseconds) override;
+    void AlarmEditor() override;
+    void ApplyPerformanceSettings() override;
+    void SetCpuBarVisible(bool visible) override;
+    void SetPerformanceTimerEnabled(bool enabled) override;
+    void PerformanceKeyChooser() override;
+    void SetNextWallpaper() override;
+    void ArmWallpaperTimer() override;
+    int CountPictures(const QString& directory) override;
+    void ResetPictureIndex() override;
+    void DeleteCurrentPicture() override;
+
+    // BatteryView.
+    void setTimeText(const QString& text) override;
+    void setPercentText(const QString& text) override;
+    void setGaugeCompleted(int percent) override;
+    void setCaption(const QString& caption) override;
+    void setOuterWidth(int width) override;
+    void setTrayTip(const QString& text) override;
+    void setTrayIcon(const QString& name) override;
+
+    // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
+    // when the user cancels.
+    using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
+    void setColorPicker(ColorPicker picker) { m_colorPicker = std::move(picker); }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void createComponents();
+    LiveSettings::Bindings settingsBindings();
+    // Window flags from the "&No Title" check mark and the stay-on-top state; changing
+    // them recreates the native window, so the position, size and hints are put back.
+    void applyWindowFlags(bool stayOnTop);
+    void applyOuterSize();
+    QPoint menuCorner() const;
+    void restartPerformanceTimer();
+    std::optional<TColor> pickColor(TColor initial);
+
+    BatteryMonitor& m_battery;
+    SoundOutput& m_sound;
+    const Clock& m_clock;
+    QString m_programDirectory;
+    std::unique_ptr<LiveSettings> m_settings;
+    TColor m_color = clBtnFace;
+    QSize m_outerSize;
+    bool m_performanceTimerEnabled = false;
+    bool m_inFormPaint = false;
+    std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
+    std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin
+    ColorPicker m_colorPicker;
+};

@@ -1,0 +1,162 @@
+#include "app/error_box.h"
+#include "app/form_create.h"
+#include "app/main_window.h"
+#include "app/popup_menu.h"
+#include "config/user_error.h"
+#include "main_window_fixture.h"
+#include "widgets/neato_meter.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+// Records what the error box would show.
+class ErrorBoxRecorder {
+public:
+    ErrorBoxRecorder()
+        : m_previous(SetErrorPresenter([this](ErrorKind, const QString& text) { texts << text; }))
+    {
+    }
+    ~ErrorBoxRecorder() { SetErrorPresenter(std::move(m_previous)); }
+
+    QStringList texts;
+
+private:
+    ErrorPresenter m_previous;
+};
+
+TEST(StartSteps, AFailingStepStopsTheSequenceAndShowsItsText)
+{
+    ErrorBoxRecorder errorBox;
+    QStringList ran;
+    const std::vector<StartStep> steps = {
+        {"first", [&] { ran << "first"; }},
+        {"failing", [&] { ran << "failing"; throw UserError("'x' is not a valid date and time"); }},
+        {"after", [&] { ran << "after"; }},
+    };
+
+    EXPECT_FALSE(RunStartSteps(steps));
+    EXPECT_EQ(ran, QStringList({"first", "failing"}));
+    EXPECT_EQ(errorBox.texts, QStringList({"'x' is not a valid date and time"}));
+}
+
+class FormCreateTest : public MainWindowTest {};
+
+TEST_F(FormCreateTest, UnreadableAlarmTimeStopsTheStartAfterTheTrayIcon)
+{
+    writeIni("Hide Title=1\nAlarm-1 Time=not a date\n");
+    ErrorBoxRecorder errorBox;
+    auto rig = makeRig();
+
+    EXPECT_FALSE(FormCreate(*rig->form));
+
+    EXPECT_EQ(errorBox.texts, QStringList({"'not a date' is not a valid date and time"}));
+    EXPECT_TRUE(rig->form->trayAdded());
+    // The keys before the alarm were read; the title step and the battery update never ran.
+    EXPECT_TRUE(rig->form->PopupMenu1->NoTitle->isChecked());
+    EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_TRUE(rig->form->windowTitle().isEmpty());
+}
+
+TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)
+{
+    ErrorBoxRecorder errorBox;
+    auto rig = makeRig({1, 100, -1});
+
+    EXPECT_TRUE(FormCreate(*rig->form));
+
+    EXPECT_TRUE(errorBox.texts.isEmpty());
+    EXPECT_EQ(rig->form->windowTitle(), "Full Battery");
+    ASSERT_FALSE(rig->tray->requests.isEmpty());
+    EXPECT_TRUE(rig->tray->requests.front().startsWith("add "));
+    EXPECT_TRUE(rig->tray->requests.front().endsWith("\"Nubo! Battery Monitor\""));
+    EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(rig->form->requestedOuterSize(), QSize(142, 65));
+}
+
+TEST_F(FormCreateTest, HiddenTitleAtStartRemovesTheFrame)
+{
+    writeIni("Hide Title=1\nStayOnTop=0\n");
+    auto rig = makeRig();
+
+    FormCreate(*rig->form);
+
+    EXPECT_TRUE(rig->form->PopupMenu1->NoTitle->isChecked());
+    EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(rig->form->requestedOuterSize(), QSize(105, 40));
+}
+
+TEST_F(FormCreateTest, MinimizedAtStartLeavesOnlyTheTrayIcon)
+{
+    writeIni("Minimized=1\nIcons=0\n");
+    auto rig = makeRig();
+    FormCreate(*rig->form);
+    EXPECT_TRUE(rig->form->PopupMenu1->DisplayIcons->isChecked());
+
+    rig->form->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(rig->form->isVisible());
+    EXPECT_TRUE(rig->form->PopupMenu1->MinimizeItem->isChecked());
+    EXPECT_FALSE(rig->form->PopupMenu1->OnTop->isVisible());
+    EXPECT_FALSE(rig->form->PopupMenu1->NoTitle->isVisible());
+    EXPECT_TRUE(rig->tray->shown());
+}
+
+TEST_F(FormCreateTest, NotMinimizedTheWindowStaysShown)
+{
+    auto rig = makeRig();
+    FormCreate(*rig->form);
+
+    rig->form->show();
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(rig->form->isVisible());
+    EXPECT_FALSE(rig->form->PopupMenu1->MinimizeItem->isChecked());
+}
+
+struct ModeRow {
+    const char* ini;
+    const char* checkedChime;  // objectName of the chime item ticked, "" for none
+    const char* checkedPerf;   // objectName of the performance item ticked
+    bool timer3Enabled;
+};
+
+class StartCheckMarks : public FormCreateTest, public ::testing::WithParamInterface<ModeRow> {};
+
+TEST_P(StartCheckMarks, ChimeAndPerformanceItemsFollowTheSettings)
+{
+    const ModeRow row = GetParam();
+    writeIni(QString::fromLatin1(row.ini));
+    auto rig = makeRig();
+    FormCreate(*rig->form);
+    PopupMenu& menu = *rig->form->PopupMenu1;
+
+    QString chime;
+    for (QAction* item : {menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT})
+        if (item->isChecked())
+            chime += item->objectName();
+    QString perf;
+    for (QAction* item : {menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM})
+        if (item->isChecked())
+            perf += item->objectName();
+    EXPECT_EQ(chime, row.checkedChime);
+    EXPECT_EQ(perf, row.checkedPerf);
+    EXPECT_EQ(rig->form->performanceTimerEnabled(), row.timer3Enabled);
+    EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.CPUMeter->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StartCheckMarks, ::testing::Values(
+    ModeRow{"Chimer=0\n", "TestCX", "PerfO", true},
+    ModeRow{"Chimer=1\nPerformance Display=1\n", "TestC1", "PerfN", true},
+    ModeRow{"Chimer=2\nPerformance Display=2\n", "TestCH", "PerfK", true},
+    ModeRow{"Chimer=3\nPerformance Display=3\n", "TestCT", "PerfM", true},
+    ModeRow{"Chimer=7\nPerformance Display=9\n", "", "PerfN", true},
+    ModeRow{"CPU Meter=0\nPerformance Display=0\n", "TestCX", "PerfO", false},
+    ModeRow{"CPU Meter=0\nPerformance Display=2\n", "TestCX", "PerfK", false}));
+
+} // namespace

@@ -1,0 +1,188 @@
+#include "app/main_window.h"
+#include "app/popup_menu.h"
+#include "main_window_fixture.h"
+#include "widgets/led_clock.h"
+#include "widgets/led_label.h"
+#include "widgets/neato_meter.h"
+
+#include <QAction>
+#include <vector>
+
+namespace {
+
+using ActionOf = QAction* PopupMenu::*;
+
+// Every check mark the settings file holds.
+const std::vector<ActionOf> StoredCheckMarks = {
+    &PopupMenu::DisplayIcons, &PopupMenu::DisplayClock, &PopupMenu::DisplayBatt, &PopupMenu::OnTop,
+    &PopupMenu::Sound, &PopupMenu::MinimizeItem, &PopupMenu::NoTitle, &PopupMenu::ChangeWallStartup,
+    &PopupMenu::CPUMeter, &PopupMenu::PicRandom, &PopupMenu::PicSeqFwd,
+};
+
+class LiveSettingsTest : public MainWindowTest {};
+
+TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow)
+{
+    auto first = makeRig();
+    PopupMenu& menu = *first->form->PopupMenu1;
+    // Each check mark the opposite of its default, so a value that is not written or
+    // not read shows as a difference.
+    for (const ActionOf item : StoredCheckMarks)
+        (menu.*item)->setChecked(!(menu.*item)->isChecked());
+    first->form->LEDClock1->setLitColor(0x123456);
+    first->form->LEDClock1->setBackColor(clBtnFace);
+    first->form->LEDLabel1->setUnlitColor(0x010203);
+    first->form->LEDLabel3->setBackColor(0x0000FF);
+    first->form->setWindowColor(0x00AA00);
+    first->form->move(123, 45);
+    first->form->liveSettings().plain().batteryLifeMinutes = 99;
+    first->form->SaveSettings();
+
+    auto second = makeRig();
+    second->form->LoadSettingsNow();
+
+    const PopupMenu& loaded = *second->form->PopupMenu1;
+    for (const ActionOf item : StoredCheckMarks)
+        EXPECT_EQ((loaded.*item)->isChecked(), (menu.*item)->isChecked()) << (menu.*item)->objectName().toStdString();
+    EXPECT_EQ(second->form->LEDClock1->litColor(), 0x123456u);
+    EXPECT_EQ(second->form->LEDClock1->backColor(), clBtnFace);
+    EXPECT_EQ(second->form->LEDLabel1->unlitColor(), 0x010203u);
+    EXPECT_EQ(second->form->LEDLabel3->backColor(), 0x0000FFu);
+    EXPECT_EQ(second->form->windowColor(), 0x00AA00u);
+    EXPECT_EQ(second->form->pos(), QPoint(123, 45));
+    EXPECT_EQ(second->form->liveSettings().plain().batteryLifeMinutes, 99);
+}
+
+TEST_F(LiveSettingsTest, LoadGivesTheCopiesTheirGroupsColours)
+{
+    writeIni("Colors - Clock - Lit=255\nColors - Clock - UnLit=1\nColors - Clock - Back=2\n"
+             "Colors - BattStat - Lit=3\nColors - BattStat - UnLit=4\nColors - BattStat - Back=5\n"
+             "Colors - Background=6\n");
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+    TForm1& form = *rig->form;
+
+    EXPECT_EQ(form.LEDLabel4->litColor(), 255u);
+    EXPECT_EQ(form.LEDLabel4->unlitColor(), 1u);
+    EXPECT_EQ(form.LEDLabel4->backColor(), 2u);
+    EXPECT_EQ(form.LEDLabel2->litColor(), 3u);
+    EXPECT_EQ(form.LEDLabel2->unlitColor(), 4u);
+    EXPECT_EQ(form.LEDLabel2->backColor(), 5u);
+    EXPECT_EQ(form.NeatoMeter1->backColor(), 6u);
+    EXPECT_EQ(form.NeatoMeter2->backColor(), 6u);
+}
+
+TEST_F(LiveSettingsTest, ClockColourCommandLeavesTheStopwatchReadoutUntilTheNextLoad)
+{
+    auto rig = makeRig();
+    TForm1& form = *rig->form;
+    const TColor before = form.LEDLabel4->litColor();
+    form.setColorPicker([](TColor) { return std::optional<TColor>(0x00ABCDEF); });
+
+    form.ColorCommand(ColorItem::C_LitSections);
+    EXPECT_EQ(form.LEDClock1->litColor(), 0x00ABCDEFu);
+    EXPECT_EQ(form.LEDLabel4->litColor(), before);
+
+    form.SaveSettings();
+    form.LoadSettingsNow();
+    EXPECT_EQ(form.LEDLabel4->litColor(), 0x00ABCDEFu);
+}
+
+TEST_F(LiveSettingsTest, CancelledBatteryColourStillCopiesLabel1ToLabel2)
+{
+    auto rig = makeRig();
+    TForm1& form = *rig->form;
+    form.LEDLabel1->setBackColor(0x00111111);
+    form.setColorPicker([](TColor) { return std::optional<TColor>(); });
+
+    form.ColorCommand(ColorItem::B_Background);
+    EXPECT_EQ(form.LEDLabel1->backColor(), 0x00111111u);
+    EXPECT_EQ(form.LEDLabel2->backColor(), 0x00111111u);
+
+    form.setWindowColor(0x00222222);
+    form.ColorCommand(ColorItem::F_Background);
+    EXPECT_EQ(form.NeatoMeter1->backColor(), 0x00222222u);
+    EXPECT_EQ(form.NeatoMeter2->backColor(), 0x00222222u);
+}
+
+TEST_F(LiveSettingsTest, ColourDialogStartsFromTheResolvedTarget)
+{
+    auto rig = makeRig();
+    TForm1& form = *rig->form;
+    std::optional<TColor> offered;
+    form.setColorPicker([&offered](TColor initial) {
+        offered = initial;
+        return std::optional<TColor>();
+    });
+    form.LEDLabel3->setUnlitColor(0x00445566);
+    form.ColorCommand(ColorItem::P_UnlitSections);
+    EXPECT_EQ(offered, 0x00445566u);
+
+    form.ColorCommand(ColorItem::P_Reset);
+    EXPECT_EQ(form.LEDLabel3->backColor(), clBlack);
+    EXPECT_EQ(form.LEDLabel3->litColor(), clLime);
+    EXPECT_EQ(form.LEDLabel3->unlitColor(), UnlitGreen);
+}
+
+struct OrderRow {
+    const char* ini;
+    bool random, sequential, forwards, backwards;
+};
+
+class PictureOrderAfterLoad : public LiveSettingsTest, public ::testing::WithParamInterface<OrderRow> {};
+
+TEST_P(PictureOrderAfterLoad, ExactlyOneOrderAndOneDirection)
+{
+    const OrderRow row = GetParam();
+    writeIni(QString::fromLatin1(row.ini));
+    auto rig = makeRig();
+    PopupMenu& menu = *rig->form->PopupMenu1;
+    // A state no load should leave behind.
+    menu.PicSeq->setChecked(true);
+    menu.PicSeqBack->setChecked(true);
+
+    rig->form->LoadSettingsNow();
+
+    EXPECT_EQ(menu.PicRandom->isChecked(), row.random);
+    EXPECT_EQ(menu.PicSeq->isChecked(), row.sequential);
+    EXPECT_EQ(menu.PicSeqFwd->isChecked(), row.forwards);
+    EXPECT_EQ(menu.PicSeqBack->isChecked(), row.backwards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PictureOrderAfterLoad, ::testing::Values(
+    OrderRow{"", true, false, true, false},
+    OrderRow{"Wallpaper Random=0\n", false, true, true, false},
+    OrderRow{"Wallpaper Sequential=0\n", true, false, false, true},
+    OrderRow{"Wallpaper Random=0\nWallpaper Sequential=0\n", false, true, false, true}));
+
+TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
+{
+    writeIni("UserOption07=7\nUserOption03=\nUserOption05=Backup\n");
+    auto rig = makeRig();
+    PopupMenu& menu = *rig->form->PopupMenu1;
+    rig->form->LoadSettingsNow();
+
+    EXPECT_FALSE(menu.U71->isVisible());
+    EXPECT_TRUE(menu.U31->isVisible());
+    EXPECT_EQ(menu.U31->text(), "");
+    EXPECT_TRUE(menu.U51->isVisible());
+    EXPECT_EQ(menu.U51->text(), "Backup");
+    EXPECT_TRUE(menu.N5->isVisible());
+    EXPECT_FALSE(menu.U11->isVisible());
+
+    writeIni("");
+    rig->form->LoadSettingsNow();
+    EXPECT_TRUE(menu.U51->isVisible());
+    EXPECT_EQ(menu.U51->text(), "Backup");
+}
+
+TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
+{
+    writeIni("Clock=0\n");
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+    EXPECT_FALSE(rig->form->PopupMenu1->Timer4->isEnabled());
+    EXPECT_FALSE(rig->form->PopupMenu1->CounterMenu->isEnabled());
+}
+
+} // namespace
