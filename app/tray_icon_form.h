@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/tray_notifier.h"
+#include "app/tray_service.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -10,7 +11,6 @@
 #include <memory>
 
 class QMenu;
-class TrayService;
 
 // A window with one icon in the notification area. Both a left and a right press on
 // the icon open the window's pop-up menu at the mouse position; closing the window

@@ -1,0 +1,150 @@
+#include "app/tray_icon_form.h"
+#include "fakes/fake_tray_service.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
+#include <QMenu>
+#include <QPixmap>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QIcon solidIcon(Qt::GlobalColor color)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+// A form over a recording notification area; `tray` stays owned by the form.
+struct FormWithFakeTray {
+    FakeTrayService* tray = new FakeTrayService;
+    TTrayIconForm form {std::unique_ptr<TrayService>(tray), nullptr, Qt::Tool};
+    QIcon mainIcon = solidIcon(Qt::green);
+    QMenu menu;
+
+    FormWithFakeTray() { tray->nameIcon(mainIcon, "mainicon"); }
+    ~FormWithFakeTray() { menu.hide(); }
+};
+
+void processEventsFor(std::chrono::milliseconds duration)
+{
+    QDeadlineTimer deadline(duration);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+TEST(TrayIconForm, PressOnTheIconOpensThePopupMenuAtTheCursor)
+{
+    FormWithFakeTray f;
+    f.menu.addAction("E&xit");
+    f.form.setPopupMenu(&f.menu);
+    f.form.AddTrayIcon(990, f.mainIcon, "Nubo! Battery Monitor");
+    QCursor::setPos(300, 200);
+
+    f.tray->press();
+    ASSERT_TRUE(f.menu.isVisible());
+    EXPECT_EQ(f.menu.pos(), QCursor::pos());
+    // A second press while it is open leaves the one menu where it is.
+    QCursor::setPos(10, 10);
+    f.tray->press();
+    EXPECT_TRUE(f.menu.isVisible());
+    EXPECT_NE(f.menu.pos(), QCursor::pos());
+}
+
+TEST(TrayIconForm, PressOpensNothingWithoutMenuOrIcon)
+{
+    {
+        FormWithFakeTray f;
+        f.form.AddTrayIcon(990, f.mainIcon, "t");
+        f.tray->press();  // no menu set: nothing to open, nothing to crash on
+        EXPECT_EQ(f.form.popupMenu(), nullptr);
+    }
+    {
+        FormWithFakeTray f;
+        f.form.setPopupMenu(&f.menu);
+        f.tray->press();  // no icon added yet
+        EXPECT_FALSE(f.menu.isVisible());
+    }
+    {
+        FormWithFakeTray f;
+        auto* menu = new QMenu;
+        f.form.setPopupMenu(menu);
+        f.form.AddTrayIcon(990, f.mainIcon, "t");
+        delete menu;
+        f.tray->press();
+        EXPECT_EQ(f.form.popupMenu(), nullptr);
+    }
+}
+
+TEST(TrayIconForm, ClosingTheWindowRemovesTheIcon)
+{
+    FormWithFakeTray f;
+    f.form.show();
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    ASSERT_TRUE(f.tray->shown());
+    f.form.close();
+    EXPECT_FALSE(f.tray->shown());
+    EXPECT_EQ(f.tray->requests, (QStringList {"add mainicon \"t\"", "remove"}));
+    EXPECT_TRUE(f.form.trayAdded());
+}
+
+TEST(TrayIconForm, RegistersUnderItsOwnNativeWindow)
+{
+    FormWithFakeTray f;
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    // Adding before the window is shown creates the native window the icon belongs to.
+    EXPECT_NE(f.form.trayWnd(), 0u);
+    EXPECT_EQ(f.form.trayWnd(), static_cast<quintptr>(f.form.winId()));
+}
+
+TEST(TrayIconForm, ShowsTheIconOnceTheTrayAppears)
+{
+    FormWithFakeTray f;
+    f.form.setTrayRetry(10ms, 50);
+    f.tray->setAvailable(false);
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    f.form.SetTrayTip("Battery");
+    ASSERT_FALSE(f.form.trayShown());
+
+    processEventsFor(35ms);
+    f.tray->setAvailable(true);
+    processEventsFor(100ms);
+    EXPECT_TRUE(f.tray->shown());
+    EXPECT_EQ(f.tray->requests.last(), "add mainicon \"Battery\"");
+    // Once shown, the retries stop.
+    const auto sent = f.tray->requests.size();
+    processEventsFor(60ms);
+    EXPECT_EQ(f.tray->requests.size(), sent);
+}
+
+TEST(TrayIconForm, GivesUpAfterTheLastAttempt)
+{
+    FormWithFakeTray f;
+    f.form.setTrayRetry(5ms, 3);
+    f.tray->setAvailable(false);
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    processEventsFor(300ms);
+    // The add itself and three attempts, all refused.
+    EXPECT_EQ(f.tray->requests, QStringList(4, "add mainicon \"t\" (refused)"));
+}
+
+TEST(TrayIconForm, NoRetryAfterClose)
+{
+    FormWithFakeTray f;
+    f.form.setTrayRetry(5ms, 10);
+    f.tray->setAvailable(false);
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    f.form.close();
+    f.tray->setAvailable(true);
+    processEventsFor(60ms);
+    EXPECT_FALSE(f.tray->shown());
+    EXPECT_EQ(f.tray->requests, QStringList {"add mainicon \"t\" (refused)"});
+}
+
+} // namespace
