@@ -1,0 +1,140 @@
+#include "app/popup_menu.h"
+#include "app/user_click.h"
+#include "fakes/recording_menu_commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The picture order as its four check marks.
+struct Order {
+    bool random, sequential, forwards, backwards;
+    friend bool operator==(const Order&, const Order&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Order& o)
+{
+    return out << "{random " << o.random << ", sequential " << o.sequential << ", forwards " << o.forwards
+               << ", backwards " << o.backwards << "}";
+}
+
+class PictureOrder : public ::testing::Test {
+protected:
+    PictureOrder()
+    {
+        QObject::connect(&popup, &PopupMenu::clicked,
+                         [this](QAction* sender) { UserClick(popup, commands, sender); });
+    }
+
+    void set(const Order& o)
+    {
+        // Clear first so that the groups' exclusion does not undo a later mark.
+        for (QAction* item : {popup.PicRandom, popup.PicSeq, popup.PicSeqFwd, popup.PicSeqBack})
+            item->setChecked(false);
+        popup.PicRandom->setChecked(o.random);
+        popup.PicSeq->setChecked(o.sequential);
+        popup.PicSeqFwd->setChecked(o.forwards);
+        popup.PicSeqBack->setChecked(o.backwards);
+        ASSERT_EQ(current(), o);
+    }
+
+    Order current() const
+    {
+        return {popup.PicRandom->isChecked(), popup.PicSeq->isChecked(), popup.PicSeqFwd->isChecked(),
+                popup.PicSeqBack->isChecked()};
+    }
+
+    QWidget window;
+    PopupMenu popup{&window};
+    RecordingMenuCommands commands;
+};
+
+// Every state the two groups allow: at most one mark in each.
+std::vector<Order> AllPriorStates()
+{
+    std::vector<Order> states;
+    const std::pair<bool, bool> pairs[] = {{true, false}, {false, true}, {false, false}};
+    for (auto [r, s] : pairs)
+        for (auto [f, b] : pairs)
+            states.push_back({r, s, f, b});
+    return states;
+}
+
+TEST_F(PictureOrder, EachOrderItemGivesItsOrderFromEveryPriorState)
+{
+    for (const Order& prior : AllPriorStates()) {
+        SCOPED_TRACE(::testing::Message() << "prior " << prior);
+
+        set(prior);
+        popup.PicRandom->trigger();
+        EXPECT_EQ(current(), (Order{true, false, prior.forwards, prior.backwards})) << "PicRandom";
+
+        set(prior);
+        popup.PicSeqFwd->trigger();
+        EXPECT_EQ(current(), (Order{false, true, true, false})) << "PicSeqFwd";
+
+        set(prior);
+        popup.PicSeqBack->trigger();
+        EXPECT_EQ(current(), (Order{false, true, false, true})) << "PicSeqBack";
+
+        // The sequential holder clicks as its submenu opens; the direction stays.
+        set(prior);
+        emit popup.picSeqMenu->aboutToShow();
+        EXPECT_EQ(current(), (Order{false, true, prior.forwards, prior.backwards})) << "PicSeq opened";
+    }
+}
+
+TEST_F(PictureOrder, RandomClickedWhenAlreadyCheckedStaysChecked)
+{
+    set({true, false, true, false});
+    popup.PicRandom->trigger();
+    popup.PicRandom->trigger();
+    EXPECT_EQ(current(), (Order{true, false, true, false}));
+}
+
+TEST_F(PictureOrder, OrderItemsOnlyRunTheAlwaysDoneSteps)
+{
+    popup.PicSeqBack->trigger();
+    EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
+}
+
+// The dispatcher sees a check mark as it was before the click, also when the click
+// displaced the checked item of a group; the chime and performance groups show it.
+TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
+{
+    QWidget window;
+    PopupMenu popup(&window);
+    std::vector<std::vector<bool>> seen;
+    const QList<QAction*> watched = {popup.TestC1, popup.TestCH, popup.OnTop, popup.PicRandom, popup.PicSeq};
+    QObject::connect(&popup, &PopupMenu::clicked, [&](QAction*) {
+        std::vector<bool> marks;
+        for (QAction* item : watched)
+            marks.push_back(item->isChecked());
+        seen.push_back(marks);
+    });
+
+    popup.TestC1->setChecked(true);
+    popup.TestCH->trigger();  // would clear TestC1 and check TestCH
+    popup.OnTop->trigger();   // would check OnTop
+    popup.PicRandom->trigger();  // would clear PicRandom
+    popup.PicSeq->setChecked(true);
+    popup.PicRandom->trigger();  // would check PicRandom and clear PicSeq
+
+    const std::vector<std::vector<bool>> expected = {
+        {true, false, false, true, false},
+        {true, false, false, true, false},
+        {true, false, false, true, false},
+        {true, false, false, false, true},
+    };
+    EXPECT_EQ(seen, expected);
+    // With nothing to decide, each item keeps the marks it had.
+    EXPECT_TRUE(popup.TestC1->isChecked());
+    EXPECT_FALSE(popup.TestCH->isChecked());
+    EXPECT_FALSE(popup.OnTop->isChecked());
+    EXPECT_TRUE(popup.PicSeq->isChecked());
+}
+
+}  // namespace

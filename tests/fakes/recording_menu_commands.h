@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/menu_commands.h"
+#include "config/settings.h"
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+#include <utility>
+
+// Holds the live values of the options in a plain map, with the defaults the
+// dispatchers read.
+class MapSettingsStore : public SettingsStore {
+public:
+    MapSettingsStore()
+    {
+        set({SettingId::Chimer}, 0);
+        set({SettingId::BatteryLife}, 270);
+        set({SettingId::UpdateInterval}, 0);
+        set({SettingId::WallpaperDirectory}, QString("c:\\windows\\"));
+        set({SettingId::WallpaperChangeInterval}, 0);
+        set({SettingId::PerformanceDisplay}, 0);
+        set({SettingId::PerformanceRefreshInterval}, 0);
+    }
+
+    SettingValue get(SettingKey key) const override { return m_values.at({key.id, key.index}); }
+    void set(SettingKey key, const SettingValue& value) override { m_values[{key.id, key.index}] = value; }
+
+    int integer(SettingId id) const { return std::get<int>(get({id})); }
+
+private:
+    std::map<std::pair<SettingId, int>, SettingValue> m_values;
+};
+
+// Records every command in the order called, as its name with the arguments in
+// parentheses: "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
+// The prompt answers with `promptReply` (nullopt: Cancel); the countdown state is
+// set by the test.
+class RecordingMenuCommands : public MenuCommands {
+public:
+    QStringList calls;
+    MapSettingsStore store;
+    std::optional<QString> promptReply;
+    int pictureCount = 0;
+    bool countdownRunning = false;
+    int countdownMinutes = 0;
+
+    SettingsStore& settings() override { return store; }
+
+    void HideTaskbarButton() override { calls << "HideTaskbarButton"; }
+    void UpdateBatteryStatus() override { calls << "UpdateBatteryStatus"; }
+    void ToggleTitle() override { calls << "ToggleTitle"; }
+    void ToggleMinimized() override { calls << "ToggleMinimized"; }
+    void ArrangeDisplays() override { calls << "ArrangeDisplays"; }
+    void StayOnTopCommand() override { calls << "StayOnTopCommand"; }
+    void ColorCommand(ColorItem item) override { calls << QString("ColorCommand(%1)").arg(int(item)); }
+    void PopupMenuAtCorner() override { calls << "PopupMenuAtCorner"; }
+    void CloseMainWindow() override { calls << "CloseMainWindow"; }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        calls << "InputQuery(" + caption + "|" + prompt + "|" + value + ")";
+        if (!promptReply)
+            return false;
+        value = *promptReply;
+        return true;
+    }
+    void ShowInformation(const QString& text) override { calls << "ShowInformation(" + text + ")"; }
+
+    void SaveSettings() override { calls << "SaveSettings"; }
+    void ReloadConfiguration() override { calls << "ReloadConfiguration"; }
+    void ArmBatteryTimer() override { calls << "ArmBatteryTimer"; }
+
+    void ShowAboutBox() override { calls << "ShowAboutBox"; }
+    void SuspendCommand() override { calls << "SuspendCommand"; }
+    void ShutDownCommand() override { calls << "ShutDownCommand"; }
+    void RunCommand() override { calls << "RunCommand"; }
+    void VolumeControl() override { calls << "VolumeControl"; }
+    void DateTimeSettings() override { calls << "DateTimeSettings"; }
+    void EditConfiguration() override { calls << "EditConfiguration"; }
+    void RunUserCommand(int n) override { calls << QString("RunUserCommand(%1)").arg(n); }
+
+    void PlayWaveFile(const QString& fileName, int plays) override
+    {
+        calls << QString("PlayWaveFile(%1,%2)").arg(fileName).arg(plays);
+    }
+    void SayTheTime() override { calls << "SayTheTime"; }
+
+    void ClockModeOff() override { calls << "ClockModeOff"; }
+    void StopwatchMenuCommand() override { calls << "StopwatchMenuCommand"; }
+    void CountdownMenuCommand() override { calls << "CountdownMenuCommand"; }
+    void StopwatchStartStop() override { calls << "StopwatchStartStop"; }
+    void StopwatchReset() override { calls << "StopwatchReset"; }
+    bool CountdownRunning() const override { return countdownRunning; }
+    int CountdownMinutes() const override { return countdownMinutes; }
+    void CountdownStop() override
+    {
+        calls << "CountdownStop";
+        countdownRunning = false;
+    }
+    void CountdownStart() override
+    {
+        calls << "CountdownStart";
+        countdownRunning = true;
+    }
+    void CountdownTimeSet() override { calls << "CountdownTimeSet"; }
+    void SetClockInterval(int milliseconds) override { calls << QString("SetClockInterval(%1)").arg(milliseconds); }
+
+    void AlarmEditor() override { calls << "AlarmEditor"; }
+
+    void ApplyPerformanceSettings() override { calls << "ApplyPerformanceSettings"; }
+    void SetCpuBarVisible(bool visible) override { calls << QString("SetCpuBarVisible(%1)").arg(visible); }
+    void SetPerformanceTimerEnabled(bool enabled) override
+    {
+        calls << QString("SetPerformanceTimerEnabled(%1)").arg(enabled);
+    }
+    void PerformanceKeyChooser() override { calls << "PerformanceKeyChooser"; }
+
+    void SetNextWallpaper() override { calls << "SetNextWallpaper"; }
+    void ArmWallpaperTimer() override { calls << "ArmWallpaperTimer"; }
+    int CountPictures(const QString& directory) override
+    {
+        calls << "CountPictures(" + directory + ")";
+        return pictureCount;
+    }
+    void ResetPictureIndex() override { calls << "ResetPictureIndex"; }
+    void DeleteCurrentPicture() override { calls << "DeleteCurrentPicture"; }
+};
