@@ -1,0 +1,92 @@
+#include "platform/desktop_sound_output.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Points the sound library at a server address for the life of the object.
+class PulseServerOverride {
+public:
+    explicit PulseServerOverride(const QByteArray& address)
+        : m_had(qEnvironmentVariableIsSet("PULSE_SERVER")), m_old(qgetenv("PULSE_SERVER"))
+    {
+        qputenv("PULSE_SERVER", address);
+    }
+    ~PulseServerOverride()
+    {
+        if (m_had)
+            qputenv("PULSE_SERVER", m_old);
+        else
+            qunsetenv("PULSE_SERVER");
+    }
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
+
+TEST(DesktopBeep, FallsBackWithoutASoundServer)
+{
+    QTemporaryDir dir;
+    PulseServerOverride server("unix:" + dir.filePath(QStringLiteral("no-server")).toLocal8Bit());
+    int fallbacks = 0;
+    DesktopSoundOutput output([&] { ++fallbacks; });
+    output.beep();
+    output.beep();
+    EXPECT_EQ(fallbacks, 2);
+}
+
+// A real sound server whose only sink writes what it plays into a file.
+TEST(DesktopBeep, PlaysTheBellThroughTheSoundServer)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("pulse"));
+    const QString sink = dir.filePath(QStringLiteral("sink.fifo"));
+    const QString played = dir.filePath(QStringLiteral("played.raw"));
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("pulseaudio"),
+                 {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                  QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"),
+                  QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket),
+                  QStringLiteral("-L"), QStringLiteral("module-pipe-sink sink_name=capture file=%1 format=s16le rate=44100 "
+                                                       "channels=2 use_system_clock_for_timing=yes").arg(sink)});
+    if (!server.waitForStarted(5000))
+        GTEST_SKIP() << "pulseaudio is not installed";
+    QDeadlineTimer started(10000);
+    while (!QFile::exists(socket) && !started.hasExpired())
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(socket)) << server.readAll().constData();
+    // The sink is a pipe that must be drained, or the server stalls.
+    QProcess drain;
+    drain.setStandardOutputFile(played);
+    drain.start(QStringLiteral("cat"), {sink});
+    ASSERT_TRUE(drain.waitForStarted(5000));
+
+    PulseServerOverride address("unix:" + socket.toLocal8Bit());
+    int fallbacks = 0;
+    {
+        DesktopSoundOutput output([&] { ++fallbacks; });
+        output.beep();
+        // The bell is about half a second long; the sink plays in real time.
+        QThread::msleep(1500);
+    }
+    server.terminate();
+    server.waitForFinished(3000);
+    drain.waitForFinished(3000);
+    // The pipe sink writes silence too: look for a sample that is not zero.
+    QFile raw(played);
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray samples = raw.readAll();
+
+    EXPECT_EQ(fallbacks, 0);
+    ASSERT_FALSE(samples.isEmpty()) << "the sink received nothing";
+    EXPECT_NE(samples.count('\0'), samples.size()) << "nothing audible reached the sink";
+}
+
+} // namespace
