@@ -86,12 +86,15 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // Created with O_EXCL and mode 0666 so the umask gives a new file its usual permissions.
+// The process id keeps the name apart from the leftovers of earlier, crashed runs,
+// whose random numbers may have come from the same seed.
 int createTemporaryBeside(const QString& target, QByteArray& tempName)
 {
     const QFileInfo info(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3")
+        const QString name = QStringLiteral("%1/.%2.%3.%4")
                                  .arg(info.absolutePath(), info.fileName())
+                                 .arg(::getpid())
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         tempName = QFile::encodeName(name);
         const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

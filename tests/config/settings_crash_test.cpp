@@ -47,7 +47,8 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeFile)
                     store.set({SettingId::AlarmMessage, 6}, QString(generation % 500, u'm'));
                     SaveSettings(path, store);
                 }
-            } catch (...) {
+            } catch (const std::exception& error) {
+                std::cerr << "save failed: " << error.what() << '\n';
             }
             ::_exit(1);
         }
