@@ -121,8 +121,8 @@ PopupMenu::PopupMenu(QWidget* parent)
     PerfN->setChecked(true);
 
     // Of the submenu holders only these two report their opening as a click.
-    connect(picSeqMenu, &QMenu::aboutToShow, this, [this] { emit clicked(PicSeq); });
-    connect(perfDisplayMenu, &QMenu::aboutToShow, this, [this] { emit clicked(PerfMenu); });
+    connect(picSeqMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PicSeq); });
+    connect(perfDisplayMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PerfMenu); });
 }
 
 QAction* PopupMenu::userItem(int n) const
@@ -199,5 +199,14 @@ void PopupMenu::deliverClick(QAction* item, bool checkedNow)
             item->setChecked(true);
         }
     }
-    emit clicked(item);
+    deliverLater(item);
+}
+
+// Qt's menu code is built without exception support, so an error escaping a branch must
+// not unwind through it (its guards would stay set and the menu would stop answering).
+// The click is handled from the event loop once the menu is done with it, where the
+// application's error box catches what escapes.
+void PopupMenu::deliverLater(QAction* item)
+{
+    QMetaObject::invokeMethod(this, [this, item] { emit clicked(item); }, Qt::QueuedConnection);
 }

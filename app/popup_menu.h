@@ -16,7 +16,8 @@ class QWidget;
 // changes nothing else.
 //
 // A click reaches `clicked` with the menu's check marks as they were before the click:
-// the dispatcher, not the menu, decides what a click does to its own check mark.
+// the dispatcher, not the menu, decides what a click does to its own check mark. The
+// click arrives from the event loop, after the menu has finished handling it.
 class PopupMenu : public QObject {
     Q_OBJECT
 public:
@@ -148,6 +149,7 @@ private:
     QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption, QAction*& holder);
     QActionGroup* radioGroup(std::initializer_list<QAction*> items);
     void deliverClick(QAction* item, bool checkedNow);
+    void deliverLater(QAction* item);
     void noteToggled(QAction* item, bool checked);
 
     // For each radio item, the item its last check cleared (or null), so that the

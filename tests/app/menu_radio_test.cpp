@@ -3,11 +3,19 @@
 #include "fakes/recording_menu_commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A click as the menu delivers it: from the event loop.
+void Click(QAction* item)
+{
+    item->trigger();
+    QCoreApplication::sendPostedEvents();
+}
 
 // The picture order as its four check marks.
 struct Order {
@@ -69,20 +77,21 @@ TEST_F(PictureOrder, EachOrderItemGivesItsOrderFromEveryPriorState)
         SCOPED_TRACE(::testing::Message() << "prior " << prior);
 
         set(prior);
-        popup.PicRandom->trigger();
+        Click(popup.PicRandom);
         EXPECT_EQ(current(), (Order{true, false, prior.forwards, prior.backwards})) << "PicRandom";
 
         set(prior);
-        popup.PicSeqFwd->trigger();
+        Click(popup.PicSeqFwd);
         EXPECT_EQ(current(), (Order{false, true, true, false})) << "PicSeqFwd";
 
         set(prior);
-        popup.PicSeqBack->trigger();
+        Click(popup.PicSeqBack);
         EXPECT_EQ(current(), (Order{false, true, false, true})) << "PicSeqBack";
 
         // The sequential holder clicks as its submenu opens; the direction stays.
         set(prior);
         emit popup.picSeqMenu->aboutToShow();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(current(), (Order{false, true, prior.forwards, prior.backwards})) << "PicSeq opened";
     }
 }
@@ -90,14 +99,14 @@ TEST_F(PictureOrder, EachOrderItemGivesItsOrderFromEveryPriorState)
 TEST_F(PictureOrder, RandomClickedWhenAlreadyCheckedStaysChecked)
 {
     set({true, false, true, false});
-    popup.PicRandom->trigger();
-    popup.PicRandom->trigger();
+    Click(popup.PicRandom);
+    Click(popup.PicRandom);
     EXPECT_EQ(current(), (Order{true, false, true, false}));
 }
 
 TEST_F(PictureOrder, OrderItemsOnlyRunTheAlwaysDoneSteps)
 {
-    popup.PicSeqBack->trigger();
+    Click(popup.PicSeqBack);
     EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
 }
 
@@ -117,11 +126,11 @@ TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
     });
 
     popup.TestC1->setChecked(true);
-    popup.TestCH->trigger();  // would clear TestC1 and check TestCH
-    popup.OnTop->trigger();   // would check OnTop
-    popup.PicRandom->trigger();  // would clear PicRandom
+    Click(popup.TestCH);  // would clear TestC1 and check TestCH
+    Click(popup.OnTop);   // would check OnTop
+    Click(popup.PicRandom);  // would clear PicRandom
     popup.PicSeq->setChecked(true);
-    popup.PicRandom->trigger();  // would check PicRandom and clear PicSeq
+    Click(popup.PicRandom);  // would check PicRandom and clear PicSeq
 
     const std::vector<std::vector<bool>> expected = {
         {true, false, false, true, false},

@@ -1,6 +1,7 @@
 #include "app/popup_menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QActionGroup>
 #include <QMenu>
 #include <QWidget>
@@ -245,6 +246,8 @@ TEST_F(MenuTree, ItemsWithABranchDeliverTheirClick)
     for (QAction* item : {popup.about, popup.Exit, popup.C_Reset, popup.U51, popup.UpdateInterval, popup.OnTop}) {
         clicks.clear();
         item->trigger();
+        EXPECT_TRUE(clicks.empty()) << "delivered inside the menu's own handling";
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(clicks, std::vector<QAction*>{item}) << item->objectName().toStdString();
     }
 }
@@ -263,6 +266,7 @@ TEST_F(MenuTree, OnlyPicSeqAndPerfMenuReportTheOpeningOfTheirSubmenu)
         clicks.clear();
         submenu->popup(QPoint(0, 0));
         submenu->hide();
+        QCoreApplication::sendPostedEvents();
         EXPECT_EQ(clicks, holder ? std::vector<QAction*>{holder} : std::vector<QAction*>{});
     }
 }

@@ -5,6 +5,7 @@
 #include "fakes/recording_menu_commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QActionGroup>
 #include <QMenu>
 #include <QWidget>
@@ -24,8 +25,16 @@ protected:
                          [this](QAction* sender) { UserClick(popup, commands, sender); });
     }
 
-    void click(QAction* item) { item->trigger(); }
-    void open(QMenu* submenu) { emit submenu->aboutToShow(); }
+    void click(QAction* item)
+    {
+        item->trigger();
+        QCoreApplication::sendPostedEvents();
+    }
+    void open(QMenu* submenu)
+    {
+        emit submenu->aboutToShow();
+        QCoreApplication::sendPostedEvents();
+    }
 
     // The calls of the branch alone, after checking that the click began and ended
     // with the always-done steps.
