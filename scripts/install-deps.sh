@@ -7,6 +7,7 @@ build_pkgs=(
   build-essential make cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
   libxcb1-dev libjpeg62-turbo-dev libsndfile1-dev libpulse-dev libcanberra-dev
+  libcanberra-pulse sound-theme-freedesktop
 )
 test_pkgs=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
