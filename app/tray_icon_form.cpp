@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QWindow>
 
 TTrayIconForm::TTrayIconForm(QWidget* parent, Qt::WindowFlags flags)
     : TTrayIconForm(std::make_unique<SystemTrayService>(), parent, flags)
@@ -16,7 +17,7 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
                              Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , m_service(std::move(service))
-    , m_notifier(*m_service, [this] { return static_cast<quintptr>(winId()); })
+    , m_notifier(*m_service, [this] { return currentNativeWindow(); })
 {
     connect(m_service.get(), &TrayService::pressed, this, &TTrayIconForm::openPopupMenuAtCursor);
     m_retryTimer.setInterval(std::chrono::seconds(2));
@@ -24,6 +25,15 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
 }
 
 TTrayIconForm::~TTrayIconForm() = default;
+
+quintptr TTrayIconForm::currentNativeWindow()
+{
+    // QWidget::winId() keeps naming the old native window when a change of the window
+    // flags replaced it behind the same QWindow; the QWindow knows the current one.
+    const quintptr id = winId();
+    const QWindow* handle = windowHandle();
+    return handle ? static_cast<quintptr>(handle->winId()) : id;
+}
 
 void TTrayIconForm::AddTrayIcon(int id, const QIcon& icon, const QString& tip)
 {

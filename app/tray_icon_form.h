@@ -48,6 +48,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    quintptr currentNativeWindow();
     void openPopupMenuAtCursor();
     void startRetryIfWaiting();
     void retryTray();

@@ -3,7 +3,10 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -91,12 +94,22 @@ void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
                    reinterpret_cast<const char*>(&event));
 }
 
+// The X window the widget is shown in now. QWidget::winId() is not enough: a change of
+// the window flags may replace the native window behind the same QWindow and leave
+// winId() naming the destroyed one.
+xcb_window_t currentWindow(QWidget* window)
+{
+    window->winId();  // creates the native window if it does not exist yet
+    QWindow* handle = window->windowHandle();
+    return static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
+}
+
 void applySkipTaskbar(QWidget* window)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
+    const xcb_window_t id = currentWindow(window);
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
@@ -110,28 +123,61 @@ void applySkipTaskbar(QWidget* window)
     xcb_flush(connection);
 }
 
-// Re-applies the hints to a window whenever they may have been lost.
+// Re-applies the hints to a window whenever they may have been lost: when it is shown,
+// when the widget gets a new QWindow, and when that QWindow gets a new native window.
 class SkipTaskbarKeeper : public QObject {
 public:
     explicit SkipTaskbarKeeper(QWidget* window)
         : QObject(window)
+        , m_widget(window)
     {
         setObjectName(QStringLiteral("nubo-skip-taskbar"));
         window->installEventFilter(this);
+        watchNativeWindow();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // Show arrives before the window is mapped; WinIdChange when a new native
-        // window replaced the old one.
-        if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
-            auto* window = static_cast<QWidget*>(watched);
-            if (window->internalWinId())
-                applySkipTaskbar(window);
+        const bool widgetChanged = watched == m_widget
+            && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange);
+        const bool surfaceCreated = watched == m_nativeWindow && event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceCreated;
+        if (widgetChanged || surfaceCreated) {
+            watchNativeWindow();
+            reapply();
         }
         return false;
     }
+
+private:
+    void watchNativeWindow()
+    {
+        QWindow* handle = m_widget->windowHandle();
+        if (handle == m_nativeWindow)
+            return;
+        if (m_nativeWindow)
+            m_nativeWindow->removeEventFilter(this);
+        m_nativeWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+
+    void reapply()
+    {
+        if (m_widget->internalWinId())
+            applySkipTaskbar(m_widget);
+        // Qt rewrites _NET_WM_STATE from its own flags while it maps the window, which
+        // can drop ours; apply them again once that is done.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_widget->internalWinId())
+                applySkipTaskbar(m_widget);
+        }, Qt::QueuedConnection);
+    }
+
+    QWidget* m_widget;  // our parent: outlives us
+    QPointer<QWindow> m_nativeWindow;
 };
 
 } // namespace
@@ -153,7 +199,7 @@ QMargins FrameExtents(QWidget* window)
     const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return {};
-    const auto id = static_cast<xcb_window_t>(window->internalWinId());
+    const xcb_window_t id = currentWindow(window);
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL

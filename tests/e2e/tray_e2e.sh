@@ -1,0 +1,89 @@
+# The tray icon on a real X11 tray host: the icon is embedded, a left and a right click
+# on it each open the program's menu at the mouse, Escape closes it, the main window keeps
+# out of the taskbar, and the icon goes when the program exits through its menu.
+source "$(dirname "$0")/lib.sh"
+
+start_display
+start_tray
+make_program_dir
+start_nubo
+
+# The XEmbed icon: a window of class nubo somewhere below one of trayer's windows.
+tray_icon_window() {
+  local panel
+  for panel in $(xdotool search --class trayer); do
+    xwininfo -tree -id "$panel" | awk '/^ +0x.*\("nubo" "nubo"\)/ {print $1; found=1; exit} END {exit !found}' \
+      && return 0
+  done
+  return 1
+}
+icon_embedded() { tray_icon_window >/dev/null; }
+
+# A mapped pop-up menu of the program (Qt marks its menus with the POPUP_MENU window type).
+open_menu_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
+    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+menu_open() { open_menu_window >/dev/null; }
+menu_closed() { ! open_menu_window >/dev/null; }
+
+# The main window: the program's window whose parent is the root window.
+main_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
+    if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
+       && ! xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+      echo "$w"
+      return 0
+    fi
+  done
+  return 1
+}
+
+geometry_of() {  # prints X Y WIDTH HEIGHT of a window in root coordinates
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+wait_for 20 icon_embedded || { cat "$T/nubo.out" >&2; fail "no tray icon was embedded in trayer"; }
+ICON=$(tray_icon_window)
+read -r IX IY IW IH < <(geometry_of "$ICON")
+[ "$IW" -gt 0 ] && [ "$IH" -gt 0 ] || fail "the tray icon has no size (${IW}x${IH})"
+pass "icon embedded in trayer at $IX,$IY ${IW}x${IH}"
+
+MAIN=$(main_window) || fail "no main window"
+STATE=$(xprop -id "$MAIN" _NET_WM_STATE)
+grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$STATE" || fail "main window lacks SKIP_TASKBAR: $STATE"
+grep -q _NET_WM_STATE_SKIP_PAGER <<<"$STATE" || fail "main window lacks SKIP_PAGER: $STATE"
+pass "main window keeps out of taskbar and pager"
+
+CX=$((IX + IW / 2)); CY=$((IY + IH / 2))
+for button in 1 3; do
+  menu_closed || fail "a menu is open before the click"
+  xdotool mousemove "$CX" "$CY" click "$button"
+  wait_for 5 menu_open || fail "button $button on the tray icon opened no menu"
+  read -r MX MY _ _ < <(geometry_of "$(open_menu_window)")
+  # At the mouse, not at the window: the icon sits in the top-left corner, the window does not.
+  [ $((MX - CX)) -ge -2 ] && [ $((MX - CX)) -le 2 ] && [ $((MY - CY)) -ge -2 ] && [ $((MY - CY)) -le 2 ] \
+    || fail "button $button: menu at $MX,$MY, mouse at $CX,$CY"
+  pass "button $button opens the menu at the mouse"
+  xdotool key Escape
+  wait_for 5 menu_closed || fail "Escape did not close the menu opened by button $button"
+  pass "Escape closes the menu"
+done
+
+# Exit through the menu: the window closes and the icon leaves the tray.
+xdotool mousemove "$CX" "$CY" click 1
+wait_for 5 menu_open || fail "no menu for Exit"
+xdotool key x
+wait_for 10 bash -c "! kill -0 $NUBO_PID" || fail "E&xit did not end the program"
+wait "$NUBO_PID" && STATUS=0 || STATUS=$?
+[ "$STATUS" -eq 0 ] || fail "exit code $STATUS after E&xit"
+wait_for 5 bash -c "! xwininfo -root -tree | grep -q '$ICON'" || fail "the icon stayed in the tray"
+pass "E&xit ends the program with 0 and the icon leaves the tray"
