@@ -31,32 +31,35 @@ QString trimBlanks(QStringView s)
     return s.sliced(begin, end - begin).toString();
 }
 
-enum class LineKind { Other, Section, Entry };
+}  // namespace
 
-struct LineInfo {
-    LineKind kind = LineKind::Other;
-    QString name;             // section name or key
-    qsizetype valueStart = 0;  // entries: first character after '='
-};
-
-LineInfo classify(const QString& text)
+IniFile::Line IniFile::makeLine(QString text, QString ending)
 {
+    Line line{std::move(text), std::move(ending), LineKind::Other, QString(), 0};
+    const QString& t = line.text;
     qsizetype first = 0;
-    while (first < text.size() && isBlank(text[first]))
+    while (first < t.size() && isBlank(t[first]))
         ++first;
-    if (first == text.size() || text[first] == u';')
-        return {};
-    if (text[first] == u'[') {
-        const qsizetype close = text.indexOf(u']', first + 1);
-        if (close < 0)
-            return {};
-        return {LineKind::Section, trimBlanks(QStringView(text).sliced(first + 1, close - first - 1)), 0};
+    if (first == t.size() || t[first] == u';')
+        return line;
+    if (t[first] == u'[') {
+        const qsizetype close = t.indexOf(u']', first + 1);
+        if (close >= 0) {
+            line.kind = LineKind::Section;
+            line.name = trimBlanks(QStringView(t).sliced(first + 1, close - first - 1));
+        }
+        return line;
     }
-    const qsizetype equals = text.indexOf(u'=');
-    if (equals < 0)
-        return {};
-    return {LineKind::Entry, trimBlanks(QStringView(text).first(equals)), equals + 1};
+    const qsizetype equals = t.indexOf(u'=');
+    if (equals >= 0) {
+        line.kind = LineKind::Entry;
+        line.name = trimBlanks(QStringView(t).first(equals));
+        line.valueStart = equals + 1;
+    }
+    return line;
 }
+
+namespace {
 
 bool sameName(const QString& a, const QString& b)
 {
@@ -115,12 +118,12 @@ IniFile IniFile::parse(const QByteArray& bytes)
     while (start < text.size()) {
         const qsizetype newline = text.indexOf(u'\n', start);
         if (newline < 0) {
-            file.m_lines.push_back({text.sliced(start), QString()});
+            file.m_lines.push_back(makeLine(text.sliced(start), QString()));
             break;
         }
         const bool crlf = newline > start && text[newline - 1] == u'\r';
         const qsizetype end = crlf ? newline - 1 : newline;
-        Line line{text.sliced(start, end - start), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n")};
+        Line line = makeLine(text.sliced(start, end - start), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
         if (!endingSeen) {
             file.m_newLineEnding = line.ending;
             endingSeen = true;
@@ -148,15 +151,15 @@ IniFile::EntryPosition IniFile::find(const QString& section, const QString& key)
 {
     EntryPosition position;
     for (int i = 0; i < int(m_lines.size()); ++i) {
-        const LineInfo info = classify(m_lines[size_t(i)].text);
-        if (info.kind == LineKind::Section) {
+        const Line& line = m_lines[size_t(i)];
+        if (line.kind == LineKind::Section) {
             if (position.sectionLine >= 0)
                 break;  // only the first section of that name counts
-            if (sameName(info.name, section))
+            if (sameName(line.name, section))
                 position.sectionLine = i;
-        } else if (info.kind == LineKind::Entry && position.sectionLine >= 0) {
+        } else if (line.kind == LineKind::Entry && position.sectionLine >= 0) {
             position.lastEntryLine = i;
-            if (position.entryLine < 0 && sameName(info.name, key))
+            if (position.entryLine < 0 && sameName(line.name, key))
                 position.entryLine = i;
         }
     }
@@ -168,9 +171,8 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     const EntryPosition position = find(section, key);
     if (position.entryLine < 0)
         return std::nullopt;
-    const QString& text = m_lines[size_t(position.entryLine)].text;
-    const LineInfo info = classify(text);
-    return trimBlanks(QStringView(text).sliced(info.valueStart)).left(MaxValueLength);
+    const Line& line = m_lines[size_t(position.entryLine)];
+    return trimBlanks(QStringView(line.text).sliced(line.valueStart)).left(MaxValueLength);
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
@@ -180,12 +182,12 @@ void IniFile::setValue(const QString& section, const QString& key, const QString
 
     const EntryPosition position = find(section, key);
     if (position.entryLine >= 0) {
+        // The key and '=' stay as they are, so name and valueStart still hold.
         Line& line = m_lines[size_t(position.entryLine)];
-        const LineInfo info = classify(line.text);
         // An unchanged value leaves the line alone, blanks and all.
-        if (trimBlanks(QStringView(line.text).sliced(info.valueStart)) == trimBlanks(clean))
+        if (trimBlanks(QStringView(line.text).sliced(line.valueStart)) == trimBlanks(clean))
             return;
-        qsizetype valueStart = info.valueStart;
+        qsizetype valueStart = line.valueStart;
         while (valueStart < line.text.size() && isBlank(line.text[valueStart]))
             ++valueStart;
         line.text = line.text.left(valueStart) + clean;
@@ -207,7 +209,7 @@ void IniFile::insertLine(int position, const QString& text)
     // The line before the new one may be the file's last line without a line end.
     if (position > 0 && m_lines[size_t(position - 1)].ending.isEmpty())
         m_lines[size_t(position - 1)].ending = m_newLineEnding;
-    m_lines.insert(m_lines.begin() + position, Line{text, m_newLineEnding});
+    m_lines.insert(m_lines.begin() + position, makeLine(text, m_newLineEnding));
 }
 
 QByteArray IniFile::serialize() const

@@ -47,10 +47,18 @@ public:
     void save(const QString& path) const;
 
 private:
+    enum class LineKind { Other, Section, Entry };
+
+    // Each line is classified once, when it is parsed or added.
     struct Line {
         QString text;    // without its line end
         QString ending;  // "\r\n", "\n", or empty for a last line without one
+        LineKind kind = LineKind::Other;
+        QString name;              // section name or key, blanks removed
+        qsizetype valueStart = 0;  // entries: first character after '='
     };
+
+    static Line makeLine(QString text, QString ending);
 
     struct EntryPosition {
         int sectionLine = -1;  // -1 when the section is missing
