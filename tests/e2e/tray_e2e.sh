@@ -1,6 +1,7 @@
 # The tray icon on a real X11 tray host: the icon is embedded, a left and a right click
 # on it each open the program's menu at the mouse, Escape closes it, the main window keeps
-# out of the taskbar, and the icon goes when the program exits through its menu.
+# out of the taskbar (also after a title toggle replaced its native window), and the icon
+# goes when the program exits through its menu.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -19,14 +20,17 @@ tray_icon_window() {
 }
 icon_embedded() { tray_icon_window >/dev/null; }
 
-# A mapped pop-up menu of the program (Qt marks its menus with the POPUP_MENU window type).
+# A mapped pop-up menu of the program: an override-redirect top-level window taller than
+# one line of text (which leaves out the icon's tooltip).
 open_menu_window() {
-  local w
+  local w info
   for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
-    if xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
-      echo "$w"
-      return 0
-    fi
+    info=$(xwininfo -children -id "$w"; xwininfo -id "$w")
+    grep -q 'Parent window id: .*(the root window)' <<<"$info" || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -gt 40 ] || continue
+    echo "$w"
+    return 0
   done
   return 1
 }
@@ -38,12 +42,19 @@ main_window() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
     if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
-       && ! xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_POPUP_MENU; then
+       && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
       echo "$w"
       return 0
     fi
   done
   return 1
+}
+
+# Two presses on the icon within the double-click time make a double click, which opens
+# nothing; keep clicks on the icon apart.
+click_icon() {
+  sleep 0.5
+  xdotool mousemove "$CX" "$CY" click "$1"
 }
 
 geometry_of() {  # prints X Y WIDTH HEIGHT of a window in root coordinates
@@ -66,7 +77,7 @@ pass "main window keeps out of taskbar and pager"
 CX=$((IX + IW / 2)); CY=$((IY + IH / 2))
 for button in 1 3; do
   menu_closed || fail "a menu is open before the click"
-  xdotool mousemove "$CX" "$CY" click "$button"
+  click_icon "$button"
   wait_for 5 menu_open || fail "button $button on the tray icon opened no menu"
   read -r MX MY _ _ < <(geometry_of "$(open_menu_window)")
   # At the mouse, not at the window: the icon sits in the top-left corner, the window does not.
@@ -78,8 +89,24 @@ for button in 1 3; do
   pass "Escape closes the menu"
 done
 
+# A double click on the window drops its title; the window flags change (Qt may give the
+# window a new native window for that), it still keeps out of the taskbar, and the icon
+# still opens the menu.
+read -r WX WY WW WH < <(geometry_of "$MAIN")
+xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2)) click --repeat 2 --delay 80 1
+retitled() { local w; w=$(main_window) && [ "$(geometry_of "$w" | cut -d' ' -f4)" != "$WH" ]; }
+wait_for 5 retitled || fail "the double click did not toggle the title"
+MAIN=$(main_window)
+wait_for 5 bash -c "xprop -id $MAIN _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR" \
+  || fail "the new main window lacks SKIP_TASKBAR: $(xprop -id "$MAIN" _NET_WM_STATE)"
+click_icon 1
+wait_for 5 menu_open || fail "after the title toggle the tray icon opened no menu"
+xdotool key Escape
+wait_for 5 menu_closed || fail "Escape did not close the menu after the title toggle"
+pass "after the title toggle the window keeps out of the taskbar and the icon opens the menu"
+
 # Exit through the menu: the window closes and the icon leaves the tray.
-xdotool mousemove "$CX" "$CY" click 1
+click_icon 1
 wait_for 5 menu_open || fail "no menu for Exit"
 xdotool key x
 wait_for 10 bash -c "! kill -0 $NUBO_PID" || fail "E&xit did not end the program"
