@@ -1,0 +1,110 @@
+// Cost of painting the LED clock, and how often a running clock repaints.
+#include "platform/clock.h"
+#include "widgets/led_clock.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Paints one 8-cell clock showing a full time into an image, composed off screen as the
+// window does, or straight into the image.
+void paintEightCells(benchmark::State& state, int segmentSize, bool onScreen)
+{
+    TLEDClock clock;
+    clock.setInterval(0);
+    clock.setSegmentSize(segmentSize);
+    clock.setDrawOnScreen(onScreen);
+    QImage target(clock.size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        clock.paintTo(painter);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void BM_PaintClockOffScreen(benchmark::State& state) { paintEightCells(state, int(state.range(0)), false); }
+void BM_PaintClockOnScreen(benchmark::State& state) { paintEightCells(state, int(state.range(0)), true); }
+BENCHMARK(BM_PaintClockOffScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintClockOnScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Real time running speedup times faster, so a few seconds cover a simulated minute.
+class FastClock final : public Clock {
+public:
+    explicit FastClock(int speedup) : m_speedup(speedup) { m_elapsed.start(); }
+    QDateTime now() const override { return m_start.addMSecs(m_elapsed.elapsed() * m_speedup); }
+
+private:
+    int m_speedup;
+    QDateTime m_start = QDateTime::currentDateTime();
+    QElapsedTimer m_elapsed;
+};
+
+class CountingClock final : public TLEDClock {
+public:
+    using TLEDClock::TLEDClock;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        TLEDClock::paintEvent(event);
+    }
+};
+
+// A shown clock ticking every millisecond through the real timer and event loop, its time
+// running range(0) times faster than real time, for range(1) real milliseconds; reports
+// its paints and ticks per simulated minute.
+void BM_RunningClockPaintsPerMinute(benchmark::State& state)
+{
+    const int speedup = int(state.range(0));
+    const int runMs = int(state.range(1));
+    for (auto _ : state) {
+        FastClock time(speedup);
+        CountingClock clock(nullptr, &time);
+        int ticks = 0;
+        QObject::connect(&clock, &TLEDClock::OnTimer, [&] { ++ticks; });
+        clock.show();
+        QEventLoop settle;
+        QTimer::singleShot(50, &settle, &QEventLoop::quit);
+        settle.exec();
+        clock.paints = 0;
+        ticks = 0;
+
+        clock.setInterval(1);
+        QElapsedTimer run;
+        run.start();
+        QEventLoop loop;
+        QTimer::singleShot(runMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double simulatedMinutes = double(run.elapsed()) * speedup / 60000.0;
+        state.counters["paints_per_minute"] = clock.paints / simulatedMinutes;
+        state.counters["ticks_per_minute"] = ticks / simulatedMinutes;
+    }
+}
+BENCHMARK(BM_RunningClockPaintsPerMinute)
+    ->Args({1, 5000})
+    ->Args({20, 3000})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
