@@ -37,11 +37,15 @@ bool displayReachable()
 
 int main(int argc, char** argv)
 {
-    {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The switch run gets an application object of its own and no other: a bus connection
+    // made under an application object that is then destroyed receives no more signals.
+    if (const auto powerSwitch = ParsePowerSwitch(arguments)) {
         QCoreApplication core(argc, argv);
         LogindPowerActions powerActions;
-        if (const auto exitCode = RunPowerSwitch(core.arguments().mid(1), powerActions))
-            return *exitCode;
+        return RunPowerSwitch(*powerSwitch, powerActions);
     }
 
     if (!displayReachable()) {

@@ -81,7 +81,7 @@ system_name_present() {
 # start_upower_mock ON_BATTERY(true|false)
 start_upower_mock() {
   /usr/bin/python3 -m dbusmock --system --template upower -l "$T/upower.log" \
-    -p "{\"OnBattery\": $( [ "${1:-true}" = true ] && echo True || echo False )}" >"$T/upower.out" 2>&1 &
+    -p "{\"OnBattery\": ${1:-true}}" >"$T/upower.out" 2>&1 &
   NUBO_PIDS+=($!)
   wait_for 10 system_name_present org.freedesktop.UPower || fail "UPower mock did not start"
 }
@@ -137,3 +137,20 @@ start_nubo() {
 nubo_window() {
   xdotool search --sync --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null | head -n 1
 }
+
+# A mapped pop-up menu of the program: an override-redirect top-level window taller than
+# one line of text (which leaves out the icon's tooltip).
+open_menu_window() {
+  local w info
+  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
+    info=$(xwininfo -children -id "$w"; xwininfo -id "$w")
+    grep -q 'Parent window id: .*(the root window)' <<<"$info" || continue
+    grep -q 'Override Redirect State: yes' <<<"$info" || continue
+    [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -gt 40 ] || continue
+    echo "$w"
+    return 0
+  done
+  return 1
+}
+menu_open() { open_menu_window >/dev/null; }
+menu_closed() { ! open_menu_window >/dev/null; }

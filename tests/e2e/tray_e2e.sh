@@ -20,22 +20,6 @@ tray_icon_window() {
 }
 icon_embedded() { tray_icon_window >/dev/null; }
 
-# A mapped pop-up menu of the program: an override-redirect top-level window taller than
-# one line of text (which leaves out the icon's tooltip).
-open_menu_window() {
-  local w info
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
-    info=$(xwininfo -children -id "$w"; xwininfo -id "$w")
-    grep -q 'Parent window id: .*(the root window)' <<<"$info" || continue
-    grep -q 'Override Redirect State: yes' <<<"$info" || continue
-    [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -gt 40 ] || continue
-    echo "$w"
-    return 0
-  done
-  return 1
-}
-menu_open() { open_menu_window >/dev/null; }
-menu_closed() { ! open_menu_window >/dev/null; }
 
 # The main window: the program's window whose parent is the root window.
 main_window() {
