@@ -6,8 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -22,7 +22,6 @@
 struct LedScaledPoints {
     bool thinSegments = false;  // line geometry: dmLine, or dmPolygon at SegmentSize 1
     int cellPitch = 0;
-    int rowPitch = 0;
     std::array<QPoint, MaxPolygonPoints * SegmentCount> points{};
 };
 
@@ -314,10 +313,8 @@ TLEDGadget::ScaledPoints TLEDGadget::calcPoints() const
     ScaledPoints scaled;
     const int s = m_segmentSize;
     scaled.thinSegments = m_drawMode == dmPolygon && s == 1;
-    const bool lineGeometry = m_drawMode == dmLine || s == 1;
-    scaled.cellPitch = lineGeometry ? 8 * s : 17 * (s - 1);
-    scaled.rowPitch = lineGeometry ? 20 * s : 30 * (s - 1);
-    if (lineGeometry) {
+    scaled.cellPitch = nextPosition(Qt::Horizontal, 0);
+    if (m_drawMode == dmLine || s == 1) {
         for (size_t i = 0; i < SegmentLines.size(); ++i)
             scaled.points[i] = QPoint(scaleCoordinate(SegmentLines[i].x, s), scaleCoordinate(SegmentLines[i].y, s));
     } else {
@@ -346,6 +343,8 @@ void TLEDGadget::drawDisplay(Canvas& canvas) const
 
 void TLEDGadget::paintText(Canvas& canvas, const ScaledPoints& points) const
 {
+    // Cells are counted in characters (code points), not in UTF-16 units.
+    const qsizetype captionLength = m_caption.toUcs4().size();
     const QList<uint> text = prepareText(m_caption).toUcs4();
     const int s = m_segmentSize;
     int x = s;
@@ -392,7 +391,7 @@ void TLEDGadget::paintText(Canvas& canvas, const ScaledPoints& points) const
     }
     for (; count < m_columns; ++count)
         drawCell(0x0000);
-    if (m_caption.toUcs4().size() < qsizetype(m_columns) * m_rows) {
+    if (captionLength < qsizetype(m_columns) * m_rows) {
         for (++row; row <= m_rows; ++row) {
             y = nextPosition(Qt::Vertical, y);
             x = s;

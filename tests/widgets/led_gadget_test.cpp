@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -541,8 +540,9 @@ TEST(LedPainting, HighDensityDrawsCrispAtDeviceResolution)
 
     // Not a doubled 1x picture: the diagonal edges step by single device pixels.
     const QImage single = renderGadget(label, 1.0);
-    const QImage doubled = single.scaled(single.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    EXPECT_NE(image.convertToFormat(QImage::Format_RGB32).copy(), doubled.convertToFormat(QImage::Format_RGB32));
+    QImage doubled = single.scaled(single.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    doubled.setDevicePixelRatio(2.0);
+    EXPECT_NE(image, doubled);
     // The decimal point (14,25)-(16,27) covers device pixels 2 * (2 + 14) .. 2 * (2 + 16) - 1.
     EXPECT_EQ(image.pixel(32, 50), Lit);
     EXPECT_EQ(image.pixel(35, 53), Lit);
