@@ -54,7 +54,16 @@ int main(int argc, char** argv)
         return NoDisplayExitCode;
     }
 
+    // Every paint of a window this small is a few kilobytes. Through X shared memory each
+    // paint also costs a round trip to the server, two more wake-ups a second of an idle
+    // laptop, so the pictures are copied instead. The X connection reads the variable once;
+    // programs started later do not inherit it.
+    const bool shmChosenByUser = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (!shmChosenByUser)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     NuboApplication app(argc, argv);
+    if (!shmChosenByUser)
+        qunsetenv("QT_XCB_NO_MITSHM");
     // Minimised, the window is hidden and only the tray icon is left; the program ends
     // by "E&xit" alone.
     QApplication::setQuitOnLastWindowClosed(false);

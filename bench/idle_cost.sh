@@ -10,6 +10,7 @@ seconds=${1:-60}
 source "$here/../tests/e2e/lib.sh"
 
 start_display
+start_tray
 start_system_bus
 start_upower_mock true
 set_display_device 55.0 0 2
@@ -21,22 +22,24 @@ PEER_PID=$!
 NUBO_PIDS+=($PEER_PID)
 sleep 5   # let both settle after start-up
 
-ticks_per_second=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-wakeups() { awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status"; }
+# Summed over every thread: CPU time in nanoseconds from the scheduler, and the voluntary
+# context switches, each one a wake-up after the thread slept.
+cpu_ns() { awk '{sum += $1} END {print sum}' /proc/"$1"/task/*/schedstat; }
+wakeups() { awk '/^voluntary_ctxt_switches/ {sum += $2} END {print sum}' /proc/"$1"/task/*/status; }
 private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
+private_dirty_kib() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup"; }
 
 declare -A cpu0 wake0
 for pid in "$NUBO_PID" "$PEER_PID"; do
-  cpu0[$pid]=$(cpu_ticks "$pid"); wake0[$pid]=$(wakeups "$pid")
+  cpu0[$pid]=$(cpu_ns "$pid"); wake0[$pid]=$(wakeups "$pid")
 done
 sleep "$seconds"
 
-printf '%-8s %16s %14s %16s\n' program "CPU ms/minute" "wake-ups/s" "private MiB"
+printf '%-8s %14s %12s %18s %18s\n' program "CPU ms/minute" "wake-ups/s" "private MiB (USS)" "private dirty MiB"
 for pid in "$NUBO_PID" "$PEER_PID"; do
   name=$([ "$pid" = "$NUBO_PID" ] && echo nubo || echo dclock)
-  cpu=$(( ($(cpu_ticks "$pid") - cpu0[$pid]) * 1000 / ticks_per_second ))
+  cpu=$(( ($(cpu_ns "$pid") - cpu0[$pid]) / 1000000 ))
   wake=$(( $(wakeups "$pid") - wake0[$pid] ))
-  awk -v n="$name" -v c="$cpu" -v w="$wake" -v s="$seconds" -v m="$(private_kib "$pid")" \
-    'BEGIN {printf "%-8s %16.1f %14.2f %16.2f\n", n, c * 60 / s, w / s, m / 1024}'
+  awk -v n="$name" -v c="$cpu" -v w="$wake" -v s="$seconds" -v m="$(private_kib "$pid")" -v d="$(private_dirty_kib "$pid")" \
+    'BEGIN {printf "%-8s %14.1f %12.2f %18.2f %18.2f\n", n, c * 60 / s, w / s, m / 1024, d / 1024}'
 done

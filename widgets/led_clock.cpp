@@ -16,6 +16,18 @@ const Clock& systemClock()
     return clock;
 }
 
+// Intervals in this range only serve to catch each change of the second; every
+// wake-up of a laptop's CPU costs battery, so such a clock ticks once a second,
+// just after the second changes, instead of every interval.
+constexpr int SecondAlignedFromMs = 100;
+constexpr int SecondAlignedBelowMs = 1000;
+constexpr int PastTheSecondMs = 2;
+
+int msUntilNextSecond(const QDateTime& now)
+{
+    return 1000 - now.time().msec() + PastTheSecondMs;
+}
+
 } // namespace
 
 TLEDClock::TLEDClock(QWidget* parent, const Clock* clock)
@@ -65,10 +77,22 @@ void TLEDClock::updateTimer()
 {
     // A QTimer at interval 0 would fire on every pass of the event loop, not never.
     const bool ownEnabled = !testAttribute(Qt::WA_ForceDisabled);
-    if (ownEnabled && m_interval > 0)
-        m_tickTimer->start(m_interval);
-    else
+    if (!ownEnabled || m_interval <= 0) {
         m_tickTimer->stop();
+    } else if (ticksOncePerSecond()) {
+        m_tickTimer->setSingleShot(true);
+        m_tickTimer->setTimerType(Qt::PreciseTimer);
+        m_tickTimer->start(msUntilNextSecond(m_clock->now()));
+    } else {
+        m_tickTimer->setSingleShot(false);
+        m_tickTimer->setTimerType(Qt::CoarseTimer);
+        m_tickTimer->start(m_interval);
+    }
+}
+
+bool TLEDClock::ticksOncePerSecond() const
+{
+    return m_interval >= SecondAlignedFromMs && m_interval < SecondAlignedBelowMs;
 }
 
 void TLEDClock::timerTick()
@@ -80,4 +104,6 @@ void TLEDClock::timerTick()
         setCaption(ClockCaption(TimeToStr(shown, locale())));
     }
     emit OnTimer(this);
+    if (m_tickTimer->isSingleShot() && ticksOncePerSecond())
+        updateTimer();
 }

@@ -26,6 +26,8 @@ public:
     ~TLEDClock() override;
 
     // Milliseconds between ticks, 0..65535 (values outside are clamped); 0 stops the ticks.
+    // From 100 ms up to a second the clock ticks once a second instead, just after each
+    // change of the second: all such a tick can show or decide changes once a second.
     int interval() const { return m_interval; }
     void setInterval(int milliseconds);
 
@@ -50,6 +52,7 @@ protected:
 private:
     void updateColumns();
     void updateTimer();
+    bool ticksOncePerSecond() const;
 
     const Clock* m_clock;
     QTime m_lastShown;

@@ -205,6 +205,34 @@ TEST_F(LedClock, TheRealTimerDrivesTheTicks)
     EXPECT_EQ(clock.caption(), " 9:05:04 AM");
 }
 
+TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItChanges)
+{
+    TLEDClock clock(nullptr, &time);  // 9:05:03.200
+    auto* timer = clock.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
+    const auto expectNextTickIn = [&](int ms) {
+        EXPECT_TRUE(timer->isActive());
+        EXPECT_TRUE(timer->isSingleShot());
+        EXPECT_LE(timer->remainingTime(), ms);
+        EXPECT_GT(timer->remainingTime(), ms - 50);
+    };
+
+    clock.setInterval(300);
+    expectNextTickIn(802);
+
+    time.advanceMs(700);  // 9:05:03.900
+    clock.timerTick();
+    expectNextTickIn(102);
+
+    clock.setInterval(1);
+    EXPECT_FALSE(timer->isSingleShot()) << "a stopwatch tick keeps its own pace";
+    EXPECT_EQ(timer->interval(), 1);
+
+    clock.setInterval(2000);
+    EXPECT_FALSE(timer->isSingleShot());
+    EXPECT_EQ(timer->interval(), 2000);
+}
+
 TEST_F(LedClock, IntervalIsClampedToItsRange)
 {
     TLEDClock clock(nullptr, &time);
