@@ -30,7 +30,13 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(userText);
     }
-    SaveSettings(path, SettingsModel());
+    // The file a child killed before its first save leaves: generation 0.
+    SettingsModel first;
+    first.set({SettingId::Top}, 0);
+    first.set({SettingId::Left}, 0);
+    first.set({SettingId::BatteryLife}, 0);
+    first.set({SettingId::AlarmMessage, 6}, QString());
+    SaveSettings(path, first);
 
     constexpr int Kills = 200;
     QRandomGenerator random(20260504);
@@ -40,7 +46,7 @@ TEST(SettingsCrashTest, KilledSavesLeaveAWholeFile)
         if (child == 0) {
             try {
                 SettingsModel store;
-                for (int generation = round * 100000;; ++generation) {
+                for (int generation = round * 100000 + 1;; ++generation) {
                     store.set({SettingId::Top}, generation);
                     store.set({SettingId::Left}, generation);
                     store.set({SettingId::BatteryLife}, generation);
