@@ -23,9 +23,9 @@ constexpr int SecondAlignedFromMs = 100;
 constexpr int SecondAlignedBelowMs = 1000;
 constexpr int PastTheSecondMs = 2;
 
-int msUntilNextSecond(const QDateTime& now)
+int msUntilNextSecond(const QTime& now)
 {
-    return 1000 - now.time().msec() + PastTheSecondMs;
+    return 1000 - now.msec() + PastTheSecondMs;
 }
 
 } // namespace
@@ -75,6 +75,11 @@ void TLEDClock::updateColumns()
 
 void TLEDClock::updateTimer()
 {
+    updateTimer(m_clock->now().time());
+}
+
+void TLEDClock::updateTimer(const QTime& now)
+{
     // A QTimer at interval 0 would fire on every pass of the event loop, not never.
     const bool ownEnabled = !testAttribute(Qt::WA_ForceDisabled);
     if (!ownEnabled || m_interval <= 0) {
@@ -82,7 +87,7 @@ void TLEDClock::updateTimer()
     } else if (ticksOncePerSecond()) {
         m_tickTimer->setSingleShot(true);
         m_tickTimer->setTimerType(Qt::PreciseTimer);
-        m_tickTimer->start(msUntilNextSecond(m_clock->now()));
+        m_tickTimer->start(msUntilNextSecond(now));
     } else {
         m_tickTimer->setSingleShot(false);
         m_tickTimer->setTimerType(Qt::CoarseTimer);
@@ -103,7 +108,9 @@ void TLEDClock::timerTick()
         m_lastShown = shown;
         setCaption(ClockCaption(TimeToStr(shown, locale())));
     }
-    emit OnTimer(this);
+    // Armed before OnTimer: a handler may open a modal box, whose event loop must keep
+    // the clock ticking.
     if (m_tickTimer->isSingleShot() && ticksOncePerSecond())
-        updateTimer();
+        updateTimer(now);
+    emit OnTimer(this);
 }

@@ -52,6 +52,7 @@ protected:
 private:
     void updateColumns();
     void updateTimer();
+    void updateTimer(const QTime& now);
     bool ticksOncePerSecond() const;
 
     const Clock* m_clock;

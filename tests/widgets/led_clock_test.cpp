@@ -233,6 +233,32 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     EXPECT_EQ(timer->interval(), 2000);
 }
 
+TEST_F(LedClock, ATickKeepsComingWhileAnOnTimerHandlerRunsAModalLoop)
+{
+    TLEDClock clock;
+    clock.setInterval(300);
+    bool insideHandler = false;
+    bool tickedInsideHandler = false;
+    QEventLoop nested;
+    QObject::connect(&clock, &TLEDClock::OnTimer, [&] {
+        if (insideHandler) {
+            tickedInsideHandler = true;
+            nested.quit();
+            return;
+        }
+        // As a message box does: a nested event loop inside the handler.
+        insideHandler = true;
+        QTimer::singleShot(3000, &nested, &QEventLoop::quit);
+        nested.exec();
+        insideHandler = false;
+    });
+    QEventLoop loop;
+    QObject::connect(&clock, &TLEDClock::OnTimer, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(tickedInsideHandler) << "the clock stopped while the handler's nested loop ran";
+}
+
 TEST_F(LedClock, IntervalIsClampedToItsRange)
 {
     TLEDClock clock(nullptr, &time);
