@@ -1,8 +1,8 @@
 // Cost of painting the LED clock, and how often a running clock repaints.
 #include "platform/clock.h"
+#include "tests/widgets/led_test_support.h"
 #include "widgets/led_clock.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
@@ -47,19 +47,6 @@ private:
     QElapsedTimer m_elapsed;
 };
 
-class CountingClock final : public TLEDClock {
-public:
-    using TLEDClock::TLEDClock;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ++paints;
-        TLEDClock::paintEvent(event);
-    }
-};
-
 // A shown clock ticking every millisecond through the real timer and event loop, its time
 // running range(0) times faster than real time, for range(1) real milliseconds; reports
 // its paints and ticks per simulated minute.
@@ -69,7 +56,7 @@ void BM_RunningClockPaintsPerMinute(benchmark::State& state)
     const int runMs = int(state.range(1));
     for (auto _ : state) {
         FastClock time(speedup);
-        CountingClock clock(nullptr, &time);
+        PaintCounting<TLEDClock> clock(nullptr, &time);
         int ticks = 0;
         QObject::connect(&clock, &TLEDClock::OnTimer, [&] { ++ticks; });
         clock.show();
@@ -97,14 +84,3 @@ BENCHMARK(BM_RunningClockPaintsPerMinute)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

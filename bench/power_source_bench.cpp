@@ -32,5 +32,3 @@ void BM_SysfsReadTwoBatteries(benchmark::State& state)
 BENCHMARK(BM_SysfsReadTwoBatteries);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,63 +1,18 @@
-#include "widgets/neato_meter.h"
+#include "widgets/neato_meter_test_support.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
-
-// Every pixel of the picture has its own colour, so the painted pixel tells where in
-// the picture it came from.
-QImage codedPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x * 10, y * 6, 0x55));
-    return picture;
-}
-
-QImage renderMeter(TNeatoMeter& meter)
-{
-    QImage image(meter.size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    meter.render(&image);
-    return image;
-}
-
-QRgb rgb(TColor color)
-{
-    return ColorToRGB(color) | 0xFF000000u;
-}
-
-void expectPixels(const QImage& image, const std::function<QRgb(int, int)>& expected)
-{
-    int wrong = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != expected(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << image.pixel(x, y)
-                              << ", expected " << expected(x, y);
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
 
 // The window's battery gauge: 25 x 40, bottom to top, a tiled 24 x 42 picture.
 class BatteryGauge : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_meter.resize(25, 40);
-        m_meter.setBackColor(clAqua);
-        m_meter.setForeColor(clBlack);
-        m_meter.setShowPercent(false);
-        m_meter.setBevelType(TNeatoMeter::btNone);
-        m_meter.setDirection(TNeatoMeter::mdBottomToTop);
+        makeGauge(m_meter);
         m_meter.setBitmap(m_picture);
         m_meter.setBitmapDrawStyle(TNeatoMeter::dsTile);
-        m_meter.setCompleted(55);
     }
 
     const QImage m_picture = codedPicture(24, 42);

@@ -1,4 +1,4 @@
-#include "widgets/neato_meter.h"
+#include "widgets/neato_meter_test_support.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,45 +10,6 @@
 #include <functional>
 
 namespace {
-
-QImage renderMeter(TNeatoMeter& meter)
-{
-    QImage image(meter.size(), QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    meter.render(&image);
-    return image;
-}
-
-QRgb rgb(TColor color)
-{
-    return ColorToRGB(color) | 0xFF000000u;
-}
-
-// A meter configured as the window's battery gauge, but in plain colours.
-void makeGauge(TNeatoMeter& meter)
-{
-    meter.resize(25, 40);
-    meter.setBackColor(clAqua);
-    meter.setForeColor(clBlack);
-    meter.setShowPercent(false);
-    meter.setBevelType(TNeatoMeter::btNone);
-    meter.setDirection(TNeatoMeter::mdBottomToTop);
-    meter.setCompleted(55);
-}
-
-// Checks every pixel of image inside `area` against expected(x, y).
-void expectPixels(const QImage& image, const QRect& area, const std::function<QRgb(int, int)>& expected)
-{
-    int wrong = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (image.pixel(x, y) != expected(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << image.pixel(x, y)
-                              << ", expected " << expected(x, y);
-        }
-    }
-    EXPECT_EQ(wrong, 0);
-}
 
 // --- the value model ---------------------------------------------------------------
 

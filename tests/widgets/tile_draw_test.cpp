@@ -1,20 +1,11 @@
 #include "widgets/tile_draw.h"
+#include "widgets/coded_picture.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
-
-// Every pixel of the picture has its own colour, so a copied pixel tells where it came from.
-QImage codedPicture(int width, int height)
-{
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb(x * 8, y * 8, 0xA0));
-    return picture;
-}
 
 struct TileCase {
     const char* name;
