@@ -103,7 +103,14 @@ SysfsPowerSource::SysfsPowerSource(QString root, int pollIntervalMs, QObject* pa
 
 bool SysfsPowerSource::available(const QString& root)
 {
-    return QDir(root).exists();
+    const QDir dir(root);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        if (readAttribute(path, "type").value_or(QByteArray()) == "Battery"
+            && readAttribute(path, "scope").value_or(QByteArray()) != "Device")
+            return true;
+    }
+    return false;
 }
 
 PowerStatus SysfsPowerSource::read()

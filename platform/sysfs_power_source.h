@@ -29,8 +29,9 @@ public:
 
     static QString defaultRoot() { return QStringLiteral("/sys/class/power_supply"); }
 
-    // Whether the power-supply class exists under root (sysfs mounted). An existing but
-    // empty directory is a machine without batteries, which is a valid answer.
+    // Whether root lists a battery of the machine (present or not; a mouse's or a
+    // keyboard's battery does not count). Without one the tree tells nothing worth
+    // showing, and the program shows the failed-query values instead.
     static bool available(const QString& root = defaultRoot());
 
 private:

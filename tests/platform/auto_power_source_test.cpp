@@ -68,6 +68,12 @@ TEST_F(AutoSource, ReadsAsTheFailedQueryWithNeither)
 
     AutoPowerSource withoutBus(QDBusConnection(QStringLiteral("never-connected")), NoSysfs, 0);
     EXPECT_EQ(withoutBus.read(), (PowerStatus{0, 0, 0}));
+
+    for (const char* treeWithoutBattery : {"none", "ac-only"}) {
+        AutoPowerSource source(m_bus.connection(), fixture(treeWithoutBattery), 0);
+        EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None) << treeWithoutBattery;
+        EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0})) << treeWithoutBattery;
+    }
 }
 
 TEST_F(AutoSource, FollowsUPowerComingAndGoing)

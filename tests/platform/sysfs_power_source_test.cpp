@@ -55,9 +55,13 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.tree).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
     });
 
-TEST(SysfsAvailability, NeedsTheClassDirectory)
+TEST(SysfsAvailability, NeedsABatteryOfTheMachine)
 {
-    EXPECT_TRUE(SysfsPowerSource::available(fixture("none")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("energy-discharging")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("battery-not-present")));
+    EXPECT_FALSE(SysfsPowerSource::available(fixture("ac-only")));
+    EXPECT_FALSE(SysfsPowerSource::available(fixture("mouse-battery-only")));
+    EXPECT_FALSE(SysfsPowerSource::available(fixture("none")));
     EXPECT_FALSE(SysfsPowerSource::available(fixture("no-such-tree")));
 }
 
