@@ -42,17 +42,6 @@ constexpr TColor ResetBack = clBlack;
 constexpr TColor ResetLit = clLime;
 constexpr TColor ResetUnlit = UnlitGreen;
 
-QColor toQColor(TColor color)
-{
-    return QColor::fromRgb(ColorToRGB(color));
-}
-
-TColor toTColor(const QColor& color)
-{
-    return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8
-        | static_cast<TColor>(color.blue()) << 16;
-}
-
 Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
 {
     // A tool window with a small caption and no buttons, never in the taskbar.
@@ -369,10 +358,10 @@ std::optional<TColor> TForm1::pickColor(TColor initial)
 {
     if (m_colorPicker)
         return m_colorPicker(initial);
-    const QColor chosen = QColorDialog::getColor(toQColor(initial), this);
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(initial), this);
     if (!chosen.isValid())
         return std::nullopt;
-    return toTColor(chosen);
+    return ColorFromQColor(chosen);
 }
 
 void TForm1::ColorCommand(ColorItem item)
@@ -601,7 +590,7 @@ bool TForm1::event(QEvent* event)
 void TForm1::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), toQColor(m_color));
+    painter.fillRect(rect(), ColorToQColor(m_color));
 }
 
 void TForm1::showEvent(QShowEvent* event)

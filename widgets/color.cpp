@@ -38,3 +38,14 @@ QRgb ColorToRGB(TColor color)
     }
     return qRgb(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
 }
+
+QColor ColorToQColor(TColor color)
+{
+    return QColor(ColorToRGB(color));
+}
+
+TColor ColorFromQColor(const QColor& color)
+{
+    return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8
+        | static_cast<TColor>(color.blue()) << 16;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRgb>
 #include <QtGlobal>
 
@@ -15,9 +16,18 @@ inline constexpr TColor clRed = 0x0000FF;
 inline constexpr TColor clAqua = 0xFFFF00;
 inline constexpr TColor clBlue = 0xFF0000;
 inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clWindowFrame = SystemColorBase + 6;
 inline constexpr TColor clBtnFace = SystemColorBase + 15;
+inline constexpr TColor clBtnShadow = SystemColorBase + 16;
+inline constexpr TColor clBtnHighlight = SystemColorBase + 20;
 inline constexpr TColor UnlitGreen = 0x004000;
 
 // Resolves a colour to RGB; system colours come from the application palette's
 // equivalent role (button face, window frame, button shadow, button highlight, ...).
 QRgb ColorToRGB(TColor color);
+
+// The same, as a QColor for painting and dialogs.
+QColor ColorToQColor(TColor color);
+
+// A plain RGB colour value of a QColor chosen by the user.
+TColor ColorFromQColor(const QColor& color);

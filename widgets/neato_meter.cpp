@@ -10,15 +10,6 @@
 
 namespace {
 
-constexpr TColor clWindowFrame = SystemColorBase + 6;
-constexpr TColor clBtnShadow = SystemColorBase + 16;
-constexpr TColor clBtnHighlight = SystemColorBase + 20;
-
-QColor toQColor(TColor color)
-{
-    return QColor(ColorToRGB(color));
-}
-
 // Fills the pixels of r if it has any; shrinking rings can leave nothing to paint.
 void fillSpan(QPainter& painter, const QRect& r, const QColor& color)
 {
@@ -127,7 +118,7 @@ void TNeatoMeter::drawBorder(QPainter& painter, QRect& r) const
 {
     if (borderStyle() != bsSingle)
         return;
-    const QColor frame = toQColor(clWindowFrame);
+    const QColor frame = ColorToQColor(clWindowFrame);
     fillSpan(painter, QRect(r.left(), r.top(), r.width(), 1), frame);
     fillSpan(painter, QRect(r.left(), r.bottom(), r.width(), 1), frame);
     fillSpan(painter, QRect(r.left(), r.top(), 1, r.height()), frame);
@@ -141,8 +132,8 @@ void TNeatoMeter::drawBevel(QPainter& painter, QRect& r) const
 {
     if (m_bevelDepth <= 0 || m_bevelType == btNone)
         return;
-    const QColor a = toQColor(m_bevelType == btInset ? clBtnHighlight : clBtnShadow);
-    const QColor b = toQColor(m_bevelType == btInset ? clBtnShadow : clBtnHighlight);
+    const QColor a = ColorToQColor(m_bevelType == btInset ? clBtnHighlight : clBtnShadow);
+    const QColor b = ColorToQColor(m_bevelType == btInset ? clBtnShadow : clBtnHighlight);
     for (int ring = 0; ring < m_bevelDepth; ++ring) {
         const int left = r.left();
         const int top = r.top();
@@ -211,13 +202,13 @@ void TNeatoMeter::drawPlainContent(QPainter& painter, const QString& text, const
 {
     const QColor fontColor = palette().color(foregroundRole());
 
-    fillSpan(painter, filled, toQColor(foreColor()));
-    painter.setPen(m_useFontColor ? fontColor : toQColor(backColor()));
+    fillSpan(painter, filled, ColorToQColor(foreColor()));
+    painter.setPen(m_useFontColor ? fontColor : ColorToQColor(backColor()));
     drawClippedText(painter, filled, text);
 
     if (percent() < 100) {
-        fillSpan(painter, empty, toQColor(backColor()));
-        painter.setPen(m_useFontColor ? fontColor : toQColor(foreColor()));
+        fillSpan(painter, empty, ColorToQColor(backColor()));
+        painter.setPen(m_useFontColor ? fontColor : ColorToQColor(foreColor()));
         drawClippedText(painter, empty, text);
     }
 }
@@ -229,11 +220,11 @@ void TNeatoMeter::drawBitmapContent(QPainter& painter, const QString& text, cons
     case dsStretch:
         if (!filled.isEmpty())
             painter.drawImage(filled, m_bitmap);
-        fillSpan(painter, empty, toQColor(backColor()));
+        fillSpan(painter, empty, ColorToQColor(backColor()));
         break;
     case dsTile:
         TileDraw(painter, m_bitmap, filled);
-        fillSpan(painter, empty, toQColor(backColor()));
+        fillSpan(painter, empty, ColorToQColor(backColor()));
         break;
     case dsTileInvert:
         TileDraw(painter, m_bitmap, r);

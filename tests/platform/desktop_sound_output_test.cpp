@@ -69,24 +69,29 @@ TEST(DesktopBeep, PlaysTheBellThroughTheSoundServer)
     ASSERT_TRUE(drain.waitForStarted(5000));
 
     PulseServerOverride address("unix:" + socket.toLocal8Bit());
+    // The pipe sink plays in real time and writes silence too: wait, within a generous
+    // deadline for a loaded machine, for a sample that is not zero.
+    const auto audible = [](const QByteArray& samples) { return samples.count('\0') != samples.size(); };
+    QByteArray samples;
     int fallbacks = 0;
     {
         DesktopSoundOutput output([&] { ++fallbacks; });
         output.beep();
-        // The bell is about half a second long; the sink plays in real time.
-        QThread::msleep(1500);
+        QDeadlineTimer deadline(10000);
+        do {
+            QThread::msleep(100);
+            QFile raw(played);
+            if (raw.open(QIODevice::ReadOnly))
+                samples = raw.readAll();
+        } while (!audible(samples) && !deadline.hasExpired());
     }
     server.terminate();
     server.waitForFinished(3000);
     drain.waitForFinished(3000);
-    // The pipe sink writes silence too: look for a sample that is not zero.
-    QFile raw(played);
-    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
-    const QByteArray samples = raw.readAll();
 
     EXPECT_EQ(fallbacks, 0);
     ASSERT_FALSE(samples.isEmpty()) << "the sink received nothing";
-    EXPECT_NE(samples.count('\0'), samples.size()) << "nothing audible reached the sink";
+    EXPECT_TRUE(audible(samples)) << "nothing audible reached the sink";
 }
 
 } // namespace
