@@ -9,12 +9,7 @@ export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
 seconds=${1:-60}
 source "$here/../tests/e2e/lib.sh"
 
-start_display
-start_tray
-start_system_bus
-start_upower_mock true
-set_display_device 55.0 0 2
-make_program_dir
+start_laptop_desktop
 start_nubo
 wait_for 15 nubo_window || fail "nubo window did not appear"
 dclock -geometry 120x40+600+10 -seconds >"$T/dclock.log" 2>&1 &

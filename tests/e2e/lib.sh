@@ -126,6 +126,17 @@ start_sound_server() {
   wait_for 10 pactl info || fail "pulseaudio did not start"
 }
 
+# A laptop's desktop: a display with a tray, and UPower reporting a battery at 55 % with no
+# time estimate; then a fresh program directory.
+start_laptop_desktop() {
+  start_display
+  start_tray
+  start_system_bus
+  start_upower_mock true
+  set_display_device 55.0 0 2
+  make_program_dir
+}
+
 # start_nubo [ARGS...]: starts the program from its program directory; NUBO_PID holds its pid.
 start_nubo() {
   "$NUBO" "$@" >"$T/nubo.out" 2>&1 &

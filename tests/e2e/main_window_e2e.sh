@@ -3,12 +3,7 @@
 # what its read-outs show, how it follows power changes, and what "Exit" leaves in NUBO.INI.
 source "$(dirname "$0")/lib.sh"
 
-start_display
-start_tray
-start_system_bus
-start_upower_mock true
-set_display_device 55.0 0 2
-make_program_dir
+start_laptop_desktop
 printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
 
 start_nubo
