@@ -1,3 +1,4 @@
+#include "tests/widgets/coded_picture.h"
 #include "widgets/neato_meter.h"
 
 #include <QImage>
@@ -29,11 +30,6 @@ BENCHMARK(BM_PaintCpuBar);
 // The battery gauge: 25 x 40, bottom to top, a tiled 24 x 42 picture.
 void BM_PaintBatteryGauge(benchmark::State& state)
 {
-    QImage picture(24, 42, QImage::Format_RGB32);
-    for (int y = 0; y < 42; ++y)
-        for (int x = 0; x < 24; ++x)
-            picture.setPixel(x, y, qRgb(x * 10, y * 6, 0x55));
-
     TNeatoMeter meter;
     meter.resize(25, 40);
     meter.setBackColor(clAqua);
@@ -42,7 +38,7 @@ void BM_PaintBatteryGauge(benchmark::State& state)
     meter.setShowPercent(false);
     meter.setBevelType(TNeatoMeter::btNone);
     meter.setDirection(TNeatoMeter::mdBottomToTop);
-    meter.setBitmap(picture);
+    meter.setBitmap(codedPicture(24, 42));
     meter.setBitmapDrawStyle(TNeatoMeter::dsTile);
     QImage target(meter.size(), QImage::Format_RGB32);
     for (auto _ : state) {
