@@ -6,11 +6,13 @@
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
+#include "platform/find_file_ignoring_case.h"
 #include "platform/logind_power_actions.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -68,11 +70,14 @@ int main(int argc, char** argv)
     // by "E&xit" alone.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    DesktopSoundOutput sound([] { QApplication::beep(); });
+    const QString programDirectory = ProgramDirectory();
+    DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
     AutoPowerSource power;
     SystemClock clock;
-    const QString programDirectory = ProgramDirectory();
-    BatteryMonitor battery(power, sound, clock, programDirectory);
+    BatteryMonitor battery(power, sound, clock, programDirectory, [](const QString& path) {
+        const QFileInfo file(path);
+        return !FindFileIgnoringCase(file.path() + u'/', file.fileName()).isEmpty();
+    });
 
     TForm1 Form1(battery, sound, clock, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
