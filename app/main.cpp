@@ -81,6 +81,8 @@ int main(int argc, char** argv)
 
     TForm1 Form1(battery, sound, clock, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
+                     [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     FormCreate(Form1);
     Form1.show();
     return app.exec();
