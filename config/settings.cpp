@@ -23,8 +23,8 @@ constexpr int UserCommandCount = 9;
 std::vector<SettingDeclaration> buildDeclarations()
 {
     std::vector<SettingDeclaration> d = {
-        {{Id::Top}, "Top", Type::Integer, 7, true},
-        {{Id::Left}, "Left", Type::Integer, 396, true},
+        {{Id::Top}, "Top", Type::Integer, DefaultWindowTop, true},
+        {{Id::Left}, "Left", Type::Integer, DefaultWindowLeft, true},
         {{Id::Icons}, "Icons", Type::Boolean, true, true},
         {{Id::Clock}, "Clock", Type::Boolean, true, true},
         {{Id::BatteryStatus}, "BatteryStatus", Type::Boolean, true, true},
