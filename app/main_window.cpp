@@ -13,6 +13,7 @@
 #include "config/user_error.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
@@ -87,6 +88,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_programDirectory(std::move(programDirectory))
 {
     setObjectName(QStringLiteral("Form1"));
+    SetDialogOwner(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
