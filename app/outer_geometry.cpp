@@ -47,6 +47,14 @@ void OuterGeometry::refresh()
     place(topLeft);
 }
 
+void OuterGeometry::keepThrough(const std::function<void()>& recreate)
+{
+    const QPoint topLeft = position();
+    recreate();
+    m_frame = FrameExtents(m_window);
+    place(topLeft);
+}
+
 void OuterGeometry::place(QPoint outerTopLeft)
 {
     const QSize inner(m_size.width() - m_frame.left() - m_frame.right(),

@@ -6,6 +6,7 @@
 #include <QMargins>
 #include <QPoint>
 #include <QSize>
+#include <functional>
 
 class QWidget;
 
@@ -35,6 +36,9 @@ public:
     // Takes the frame extents of the current native window and places the inner
     // rectangle for them: after the frame changed or the native window was recreated.
     void refresh();
+    // Runs a change that recreates the native window (new window flags) and puts the
+    // outer rectangle back where it was.
+    void keepThrough(const std::function<void()>& recreate);
 
     const QMargins& frame() const { return m_frame; }
 
