@@ -2,6 +2,7 @@
 
 #include "config/date_time_text.h"
 #include "config/ini_file.h"
+#include "config/plain_settings.h"
 #include "config/integer_text.h"
 #include "config/user_error.h"
 #include "platform/clock.h"
@@ -16,9 +17,6 @@ namespace {
 
 using Id = SettingId;
 using Type = SettingType;
-
-constexpr int AlarmCount = 6;
-constexpr int UserCommandCount = 9;
 
 std::vector<SettingDeclaration> buildDeclarations()
 {
