@@ -2,6 +2,7 @@
 #include "app/error_box.h"
 #include "app/form_create.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "battery/battery_status.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <cstdio>
 #include <xcb/xcb.h>
@@ -71,6 +73,13 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
+    SingleInstance instance(programDirectory);
+    if (!instance.isFirst()) {
+        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        instance.askRunningToShow();
+        return 0;
+    }
+
     DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
     AutoPowerSource power;
     SystemClock clock;
@@ -83,6 +92,7 @@ int main(int argc, char** argv)
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
+    QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
     Form1.show();
     return app.exec();
