@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/live_settings.h"
+#include "config/bound_settings.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
@@ -57,7 +58,7 @@ public:
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
 
-    LiveSettings& liveSettings() { return *m_settings; }
+    BoundSettings& liveSettings() { return *m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
@@ -133,7 +134,7 @@ protected:
 
 private:
     void createComponents();
-    LiveSettings::Bindings settingsBindings();
+    BoundSettings::HeldElsewhere settingsBindings();
     // Window flags from the "&No Title" check mark and the stay-on-top state; changing
     // them recreates the native window, so the position, size and hints are put back.
     void applyWindowFlags(bool stayOnTop);
@@ -145,7 +146,7 @@ private:
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
-    std::unique_ptr<LiveSettings> m_settings;
+    std::unique_ptr<BoundSettings> m_settings;
     TimeServices m_time;
     PerformanceMonitor m_performance;
     WallpaperChanger m_wallpaper;
