@@ -13,6 +13,7 @@
 #include "config/user_error.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
@@ -87,13 +88,14 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_performance(*this)
 {
     setObjectName(QStringLiteral("Form1"));
+    SetDialogOwner(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
     m_settings = std::make_unique<BoundSettings>(settingsBindings());
-    m_outerSize = QSize(ClockWidth + 32, 45);
-    resize(m_outerSize);
-    move(DefaultWindowLeft, DefaultWindowTop);
+    setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
+    m_geometry.setSize(QSize(ClockWidth + 32, 45));
+    m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
 
     connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
 }
@@ -180,8 +182,8 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
         return ColourBinding([gadget, get] { return (gadget->*get)(); },
                              [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
     };
-    const auto position = [this] { return pos(); };
-    const auto moveTo = [this](QPoint point) { move(point); };
+    const auto position = [this] { return m_geometry.savedPosition(); };
+    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
     // The last colour of a group read by a load hands the group's colours to their copies.
     const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
     const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
@@ -253,35 +255,22 @@ void TForm1::LoadSettingsNow()
 
 void TForm1::ApplyStayOnTopFromCheckMark()
 {
-    applyWindowFlags(PopupMenu1->OnTop->isChecked());
+    applyWindowFlags(!titleShown(), PopupMenu1->OnTop->isChecked());
 }
 
 // --- Window ---------------------------------------------------------------
 
-void TForm1::applyWindowFlags(bool stayOnTop)
+void TForm1::applyWindowFlags(bool noTitle, bool stayOnTop)
 {
-    const Qt::WindowFlags flags = windowFlagsFor(PopupMenu1->NoTitle->isChecked(), stayOnTop);
+    const Qt::WindowFlags flags = windowFlagsFor(noTitle, stayOnTop);
     if (flags == windowFlags())
         return;
-    const QPoint position = pos();
     const bool wasVisible = isVisible();
-    setWindowFlags(flags);  // hides the window and drops its native window
-    move(position);
-    applyOuterSize();
+    // Hides the window and drops its native window.
+    m_geometry.keepThrough([this, flags] { setWindowFlags(flags); });
     SetSkipTaskbar(this);
     if (wasVisible)
         show();
-}
-
-void TForm1::applyOuterSize()
-{
-    // The layout's sizes include the frame; the client area gets what is left of them.
-    const QMargins frame = FrameExtents(this);
-    const QSize client(std::max(0, m_outerSize.width() - frame.left() - frame.right()),
-                       std::max(0, m_outerSize.height() - frame.top() - frame.bottom()));
-    // A native window cannot be smaller than one pixel; a zero height keeps the window
-    // alive for the tray menu.
-    setFixedSize(client.expandedTo(QSize(1, 1)));
 }
 
 void TForm1::HideTaskbarButton()
@@ -300,15 +289,14 @@ void TForm1::ArrangeDisplays()
     LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
     LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
     NeatoMeter2->move(0, layout.cpuBarTop);
-    m_outerSize.setHeight(layout.outerHeight);
-    applyOuterSize();
+    m_geometry.setSize({m_geometry.size().width(), layout.outerHeight});
 }
 
 void TForm1::ToggleTitle()
 {
     QAction* noTitle = PopupMenu1->NoTitle;
     noTitle->setChecked(!noTitle->isChecked());
-    applyWindowFlags(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    applyWindowFlags(noTitle->isChecked(), staysOnTop());
     ArrangeDisplays();
     UpdateBatteryStatus();
     HideTaskbarButton();
@@ -321,6 +309,8 @@ void TForm1::ToggleMinimized()
         menu.MinimizeItem->setChecked(false);
         menu.OnTop->setVisible(true);
         menu.NoTitle->setVisible(true);
+        // A window the window manager minimised would be shown minimised again.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
@@ -351,9 +341,10 @@ void TForm1::FormPaint()
 
 void TForm1::StayOnTopCommand()
 {
-    // The window's own state decides, not the check mark.
-    const bool onTop = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    applyWindowFlags(onTop);
+    // The window's own state decides, not the check mark; the border stays as it is,
+    // whatever "&No Title" shows after a reload of the settings.
+    const bool onTop = !staysOnTop();
+    applyWindowFlags(!titleShown(), onTop);
     PopupMenu1->OnTop->setChecked(onTop);
 }
 
@@ -410,8 +401,9 @@ void TForm1::ColorCommand(ColorItem item)
 
 QPoint TForm1::menuCorner() const
 {
-    const QRect outer = frameGeometry();
-    return {outer.left() + outer.width() - MenuCornerInset, outer.top() + outer.height() - MenuCornerInset};
+    const QPoint topLeft = m_geometry.position();
+    const QSize size = m_geometry.size();
+    return {topLeft.x() + size.width() - MenuCornerInset, topLeft.y() + size.height() - MenuCornerInset};
 }
 
 void TForm1::PopupMenuAtCorner()
@@ -489,10 +481,9 @@ void TForm1::setCaption(const QString& caption)
 
 void TForm1::setOuterWidth(int width)
 {
-    if (width == m_outerSize.width())
+    if (width == m_geometry.size().width())
         return;
-    m_outerSize.setWidth(width);
-    applyOuterSize();
+    m_geometry.setSize({width, m_geometry.size().height()});
 }
 
 void TForm1::setTrayTip(const QString& text)
@@ -519,9 +510,12 @@ void TForm1::setCpuBarVisible(bool visible)
 
 bool TForm1::event(QEvent* event)
 {
-    // A new native window (frame or stay-on-top changed) starts without the hints.
-    if (event->type() == QEvent::WinIdChange)
+    // A new native window (frame or stay-on-top changed) starts without the hints and
+    // without a frame of the window manager's yet.
+    if (event->type() == QEvent::WinIdChange) {
         SetSkipTaskbar(this);
+        m_geometry.refresh();
+    }
     return TTrayIconForm::event(event);
 }
 
@@ -534,7 +528,6 @@ void TForm1::paintEvent(QPaintEvent*)
 void TForm1::showEvent(QShowEvent* event)
 {
     TTrayIconForm::showEvent(event);
-    applyOuterSize();
     // Hiding from inside the show would leave the native window mapped; apply the
     // "&Minimize" state once the show has finished.
     QMetaObject::invokeMethod(this, &TForm1::FormPaint, Qt::QueuedConnection);
@@ -542,9 +535,36 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The window manager's close (its button, Alt+F4) is "E&xit", by the menu item's own
+    // road, so that it saves and ends the same way.
+    if (event->spontaneous()) {
+        event->ignore();
+        PopupMenu1->Exit->trigger();
+        return;
+    }
     TTrayIconForm::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    TTrayIconForm::changeEvent(event);
+    // The window manager's minimise is "&Minimize": to the tray, ticked.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized)
+        && !PopupMenu1->MinimizeItem->isChecked())
+        PopupMenu1->MinimizeItem->trigger();
+}
+
+void TForm1::ShowWindowOnRequest()
+{
+    if (PopupMenu1->MinimizeItem->isChecked()) {
+        PopupMenu1->MinimizeItem->trigger();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

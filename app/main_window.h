@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/live_settings.h"
+#include "app/outer_geometry.h"
 #include "config/bound_settings.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
@@ -74,7 +75,9 @@ public:
     void setWindowColor(TColor color);
 
     // The outer size (frame included) that the layout and the battery update asked for.
-    QSize requestedOuterSize() const { return m_outerSize; }
+    QSize requestedOuterSize() const { return m_geometry.size(); }
+    // The outer top-left corner, frame included, where the window is now.
+    QPoint outerPosition() const { return m_geometry.position(); }
 
     // LoadSettings and the steps that follow a load that ran to its end.
     void LoadSettingsNow();
@@ -83,6 +86,9 @@ public:
     // The handler of both the show and the paint of the window: re-applies the
     // "&Minimize" check mark.
     void FormPaint();
+    // A second start from the program folder asked for the window: brings it up, out of
+    // the tray if it was minimised there.
+    void ShowWindowOnRequest();
 
     // WindowCommands.
     SettingsStore& settings() override { return *m_settings; }
@@ -126,6 +132,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -135,10 +142,11 @@ protected:
 private:
     void createComponents();
     BoundSettings::HeldElsewhere settingsBindings();
-    // Window flags from the "&No Title" check mark and the stay-on-top state; changing
-    // them recreates the native window, so the position, size and hints are put back.
-    void applyWindowFlags(bool stayOnTop);
-    void applyOuterSize();
+    // Window flags for a border or none and for staying on top or not; changing them
+    // recreates the native window, so the position, size and hints are put back.
+    void applyWindowFlags(bool noTitle, bool stayOnTop);
+    bool titleShown() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+    bool staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QPoint menuCorner() const;
     std::optional<TColor> pickColor(TColor initial);
 
@@ -152,7 +160,7 @@ private:
     WallpaperChanger m_wallpaper;
     ShellCommands m_shell;
     TColor m_color = clBtnFace;
-    QSize m_outerSize;
+    OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin
