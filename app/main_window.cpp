@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
 #include "app/arrange_displays.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
+    , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this)
     , m_performance(*this)
 {
@@ -93,6 +95,8 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
     m_settings = std::make_unique<BoundSettings>(settingsBindings());
+    m_shell = std::make_unique<ShellCommands>(
+        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
     m_geometry.setSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
@@ -222,12 +226,12 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, m_performance, m_wallpaper, m_shell};
+    return {*this, m_time, m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
 {
-    return SettingsFilePath(m_programDirectory);
+    return m_settingsLocation.readPath();
 }
 
 void TForm1::setWindowColor(TColor color)
@@ -430,7 +434,7 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(settingsPath(), *m_settings);
+    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
 }
 
 void TForm1::ReloadConfiguration()
@@ -504,6 +508,35 @@ void TForm1::setClockInterval(int milliseconds)
 void TForm1::setCpuBarVisible(bool visible)
 {
     NeatoMeter2->setVisible(visible);
+}
+
+// --- System commands ----------------------------------------------------------
+
+bool TForm1::confirm(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
+}
+
+bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return InputQuery(caption, prompt, value);
+}
+
+void TForm1::showMessage(const QString& text)
+{
+    ShowInformation(text);
+}
+
+void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)
+{
+    TAboutBox box(info, goToHomePage, DialogOwner());
+    box.exec();
+}
+
+bool TForm1::operationalSounds() const
+{
+    return PopupMenu1->Sound->isChecked();
 }
 
 // --- Events -------------------------------------------------------------------

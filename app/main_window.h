@@ -7,7 +7,11 @@
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "perf/performance_monitor.h"
+#include "platform/detached_process_starter.h"
+#include "platform/launcher.h"
+#include "platform/logind_power_actions.h"
 #include "platform/shell_commands.h"
 #include "timekeeping/time_services.h"
 #include "wallpaper/wallpaper_changer.h"
@@ -38,7 +42,8 @@ class TForm1 : public TTrayIconForm,
                public WindowCommands,
                public BatteryView,
                public TimeView,
-               public PerformanceView {
+               public PerformanceView,
+               public ShellView {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. tray: the notification area to use
@@ -66,7 +71,7 @@ public:
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return m_performance; }
     WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
-    ShellCommands& shellCommands() { return m_shell; }
+    ShellCommands& shellCommands() { return *m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
 
@@ -122,6 +127,13 @@ public:
     // PerformanceView.
     void setCpuBarVisible(bool visible) override;
 
+    // ShellView.
+    bool confirm(const QString& caption, const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void showMessage(const QString& text) override;
+    void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
+    bool operationalSounds() const override;
+
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
     using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
@@ -154,11 +166,15 @@ private:
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
+    SettingsLocation m_settingsLocation;
     std::unique_ptr<BoundSettings> m_settings;
     TimeServices m_time;
     PerformanceMonitor m_performance;
     WallpaperChanger m_wallpaper;
-    ShellCommands m_shell;
+    LogindPowerActions m_powerActions;
+    DetachedProcessStarter m_processStarter;
+    Launcher m_launcher{m_processStarter};
+    std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
     TColor m_color = clBtnFace;
     OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;
