@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
 #include "app/arrange_displays.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
@@ -84,6 +85,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
+    , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this)
     , m_performance(*this)
 {
@@ -92,7 +94,9 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
-    m_settings = std::make_unique<LiveSettings>(settingsBindings());
+    m_settings = std::make_unique<BoundSettings>(settingsBindings());
+    m_shell = std::make_unique<ShellCommands>(
+        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
     m_geometry.setSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
@@ -173,61 +177,61 @@ void TForm1::createComponents()
     connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
 }
 
-LiveSettings::Bindings TForm1::settingsBindings()
+BoundSettings::HeldElsewhere TForm1::settingsBindings()
 {
     PopupMenu& menu = *PopupMenu1;
-    LiveSettings::Bindings bindings;
-    bindings.checkMarks = {
-        {SettingId::Icons, menu.DisplayIcons},
-        {SettingId::Clock, menu.DisplayClock},
-        {SettingId::BatteryStatus, menu.DisplayBatt},
-        {SettingId::StayOnTop, menu.OnTop},
-        {SettingId::Sound, menu.Sound},
-        {SettingId::Minimized, menu.MinimizeItem},
-        {SettingId::HideTitle, menu.NoTitle},
-        {SettingId::WallpaperChangeAtStartup, menu.ChangeWallStartup},
-        {SettingId::CpuMeter, menu.CPUMeter},
-        {SettingId::WallpaperRandom, menu.PicRandom},
-        {SettingId::WallpaperSequential, menu.PicSeqFwd},
+    const auto colour = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
+                           void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor),
+                           std::function<void()> afterSet = {}) {
+        return ColourBinding([gadget, get] { return (gadget->*get)(); },
+                             [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
     };
-    const auto slot = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
-                         void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor)) {
-        return LiveSettings::ColourSlot{[gadget, get] { return (gadget->*get)(); },
-                                        [gadget, set](TColor color) { (gadget->*set)(color); }};
-    };
-    bindings.colours = {
-        {SettingId::ClockLit, slot(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
-        {SettingId::ClockUnlit, slot(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
-        {SettingId::ClockBack, slot(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor)},
-        {SettingId::BattStatLit, slot(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::BattStatUnlit, slot(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::BattStatBack, slot(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::PerfStatLit, slot(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::PerfStatUnlit, slot(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::PerfStatBack, slot(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::Background, {[this] { return m_color; }, [this](TColor color) { setWindowColor(color); }}},
-    };
-    bindings.position = [this] { return m_geometry.savedPosition(); };
-    bindings.move = [this](QPoint point) { m_geometry.moveTo(point); };
-    bindings.picSeq = menu.PicSeq;
-    bindings.picSeqBack = menu.PicSeqBack;
-    bindings.clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
-    bindings.battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
-    bindings.backgroundLoaded = [this] {
+    const auto position = [this] { return m_geometry.savedPosition(); };
+    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
+    // The last colour of a group read by a load hands the group's colours to their copies.
+    const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
+    const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
+    const auto backgroundLoaded = [this] {
         NeatoMeter1->setBackColor(m_color);
         NeatoMeter2->setBackColor(m_color);
     };
-    return bindings;
+    return {
+        {{SettingId::Top}, PositionBinding(Axis::Y, position, moveTo)},
+        {{SettingId::Left}, PositionBinding(Axis::X, position, moveTo)},
+        {{SettingId::Icons}, CheckMarkBinding(menu.DisplayIcons)},
+        {{SettingId::Clock}, CheckMarkBinding(menu.DisplayClock)},
+        {{SettingId::BatteryStatus}, CheckMarkBinding(menu.DisplayBatt)},
+        {{SettingId::StayOnTop}, CheckMarkBinding(menu.OnTop)},
+        {{SettingId::Sound}, CheckMarkBinding(menu.Sound)},
+        {{SettingId::Minimized}, CheckMarkBinding(menu.MinimizeItem)},
+        {{SettingId::HideTitle}, CheckMarkBinding(menu.NoTitle)},
+        {{SettingId::WallpaperChangeAtStartup}, CheckMarkBinding(menu.ChangeWallStartup)},
+        {{SettingId::CpuMeter}, CheckMarkBinding(menu.CPUMeter)},
+        {{SettingId::WallpaperRandom}, CheckMarkBinding(menu.PicRandom, menu.PicSeq)},
+        {{SettingId::WallpaperSequential}, CheckMarkBinding(menu.PicSeqFwd, menu.PicSeqBack)},
+        {{SettingId::ClockLit}, colour(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
+        {{SettingId::ClockUnlit}, colour(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
+        {{SettingId::ClockBack}, colour(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor, clockColoursLoaded)},
+        {{SettingId::BattStatLit}, colour(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::BattStatUnlit}, colour(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::BattStatBack},
+         colour(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor, battStatColoursLoaded)},
+        {{SettingId::PerfStatLit}, colour(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::PerfStatUnlit}, colour(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::PerfStatBack}, colour(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
+        {{SettingId::Background},
+         ColourBinding([this] { return m_color; }, [this](TColor color) { setWindowColor(color); }, backgroundLoaded)},
+    };
 }
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, m_performance, m_wallpaper, m_shell};
+    return {*this, m_time, m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
 {
-    return SettingsFilePath(m_programDirectory);
+    return m_settingsLocation.readPath();
 }
 
 void TForm1::setWindowColor(TColor color)
@@ -430,7 +434,7 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(settingsPath(), *m_settings);
+    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
 }
 
 void TForm1::ReloadConfiguration()
@@ -504,6 +508,35 @@ void TForm1::setClockInterval(int milliseconds)
 void TForm1::setCpuBarVisible(bool visible)
 {
     NeatoMeter2->setVisible(visible);
+}
+
+// --- System commands ----------------------------------------------------------
+
+bool TForm1::confirm(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
+}
+
+bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return InputQuery(caption, prompt, value);
+}
+
+void TForm1::showMessage(const QString& text)
+{
+    ShowInformation(text);
+}
+
+void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)
+{
+    TAboutBox box(info, goToHomePage, DialogOwner());
+    box.exec();
+}
+
+bool TForm1::operationalSounds() const
+{
+    return PopupMenu1->Sound->isChecked();
 }
 
 // --- Events -------------------------------------------------------------------

@@ -2,11 +2,16 @@
 
 #include "app/live_settings.h"
 #include "app/outer_geometry.h"
+#include "config/bound_settings.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "perf/performance_monitor.h"
+#include "platform/detached_process_starter.h"
+#include "platform/launcher.h"
+#include "platform/logind_power_actions.h"
 #include "platform/shell_commands.h"
 #include "timekeeping/time_services.h"
 #include "wallpaper/wallpaper_changer.h"
@@ -37,7 +42,8 @@ class TForm1 : public TTrayIconForm,
                public WindowCommands,
                public BatteryView,
                public TimeView,
-               public PerformanceView {
+               public PerformanceView,
+               public ShellView {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. tray: the notification area to use
@@ -58,14 +64,14 @@ public:
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
 
-    LiveSettings& liveSettings() { return *m_settings; }
+    BoundSettings& liveSettings() { return *m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return m_performance; }
     WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
-    ShellCommands& shellCommands() { return m_shell; }
+    ShellCommands& shellCommands() { return *m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
 
@@ -121,6 +127,13 @@ public:
     // PerformanceView.
     void setCpuBarVisible(bool visible) override;
 
+    // ShellView.
+    bool confirm(const QString& caption, const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void showMessage(const QString& text) override;
+    void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
+    bool operationalSounds() const override;
+
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
     using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
@@ -140,7 +153,7 @@ protected:
 
 private:
     void createComponents();
-    LiveSettings::Bindings settingsBindings();
+    BoundSettings::HeldElsewhere settingsBindings();
     // Window flags for a border or none and for staying on top or not; changing them
     // recreates the native window, so the position, size and hints are put back.
     void applyWindowFlags(bool noTitle, bool stayOnTop);
@@ -153,11 +166,15 @@ private:
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
-    std::unique_ptr<LiveSettings> m_settings;
+    SettingsLocation m_settingsLocation;
+    std::unique_ptr<BoundSettings> m_settings;
     TimeServices m_time;
     PerformanceMonitor m_performance;
     WallpaperChanger m_wallpaper;
-    ShellCommands m_shell;
+    LogindPowerActions m_powerActions;
+    DetachedProcessStarter m_processStarter;
+    Launcher m_launcher{m_processStarter};
+    std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
     TColor m_color = clBtnFace;
     OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;
