@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/plain_settings.h"
 #include "config/settings.h"
 #include "widgets/color.h"
 
@@ -10,33 +11,6 @@
 #include <map>
 
 class QAction;
-
-// One alarm slot as the settings hold it.
-struct AlarmSetting {
-    bool on = false;
-    bool daily = false;
-    double time = 0.0;  // days since 1899-12-30 00:00 local time
-    QString message;
-};
-
-inline constexpr int AlarmCount = 6;
-inline constexpr int UserCommandCount = 9;
-
-// The options that have no home in a menu item or a control.
-struct PlainSettings {
-    int chimer = 0;                       // 0 off, 1 once, 2 as many as the hour, 3 spoken
-    QString lastRun = QStringLiteral(" ");
-    int batteryLifeMinutes = 270;
-    int updateIntervalSeconds = 0;        // 0 = battery timer off
-    QString wallpaperDirectory = QStringLiteral("c:\\windows\\");
-    int wallpaperChangeIntervalSeconds = 0;
-    int performanceDisplay = 0;           // 0 off, 1 normal, 2 KiB, 3 MiB
-    QString performanceKey = QStringLiteral("KERNEL\\CPUUsage");
-    int performanceRefreshIntervalSeconds = 0;
-    std::array<AlarmSetting, AlarmCount> alarms;
-    std::array<QString, UserCommandCount> userOptions;   // captions of U11..U91
-    std::array<QString, UserCommandCount> userCommands;  // what U11..U91 run
-};
 
 // The store that LoadSettings and SaveSettings work on in the running program. It
 // keeps no copy of what the window shows: booleans are the menu check marks, colours

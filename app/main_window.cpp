@@ -28,14 +28,12 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QWindow>
-#include <limits>
 
 namespace {
 
 constexpr int ClockWidth = 72;
 constexpr int ReadoutHalfWidth = 36;
 constexpr int MenuCornerInset = 20;  // the menu opens this far inside the bottom-right corner
-constexpr int ClockTickMs = 300;
 
 // The reset colours of the LED read-outs.
 constexpr TColor ResetBack = clBlack;
@@ -85,6 +83,8 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
+    , m_time(sound, clock, *this)
+    , m_performance(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     setFocusPolicy(Qt::StrongFocus);
@@ -93,11 +93,9 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     m_settings = std::make_unique<LiveSettings>(settingsBindings());
     m_outerSize = QSize(ClockWidth + 32, 45);
     resize(m_outerSize);
-    move(396, 7);
+    move(DefaultWindowLeft, DefaultWindowTop);
 
     connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
-    // Timer2 (wallpaper) and Timer3 (statistics) have nothing to run until the
-    // wallpaper changer and the performance monitor exist; they are never started.
 }
 
 TForm1::~TForm1() = default;
@@ -170,7 +168,7 @@ void TForm1::createComponents()
 
     PopupMenu1 = new PopupMenu(this);
     setPopupMenu(PopupMenu1->menu);
-    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, *this, sender); });
+    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
 }
 
 LiveSettings::Bindings TForm1::settingsBindings()
@@ -220,6 +218,11 @@ LiveSettings::Bindings TForm1::settingsBindings()
     return bindings;
 }
 
+CommandSet TForm1::commands()
+{
+    return {*this, m_time, m_performance, m_wallpaper, m_shell};
+}
+
 QString TForm1::settingsPath() const
 {
     return SettingsFilePath(m_programDirectory);
@@ -240,7 +243,7 @@ void TForm1::LoadSettingsNow()
     if (!menu.DisplayClock->isChecked()) {
         menu.Timer4->setEnabled(false);
         menu.CounterMenu->setEnabled(false);
-        ClockModeOff();
+        m_time.ClockModeOff();
     }
     ShowUserOptions(m_settings->plain(),
                     {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
@@ -324,7 +327,7 @@ void TForm1::ToggleMinimized()
         return;
     }
     menu.MinimizeItem->setChecked(true);
-    ClockModeOff();
+    m_time.ClockModeOff();
     menu.OnTop->setVisible(false);
     menu.NoTitle->setVisible(false);
     // Only the tray icon is left; quitOnLastWindowClosed is off, so this ends nothing.
@@ -502,79 +505,14 @@ void TForm1::setTrayIcon(const QString& name)
     SetTrayIcon(NuboIcon(name));
 }
 
-void TForm1::PlayWaveFile(const QString& fileName, int plays)
-{
-    m_sound.playWaveFile(fileName, plays);
-}
-
-// --- Performance ------------------------------------------------------------
-
-void TForm1::SetCpuBarVisible(bool visible)
-{
-    NeatoMeter2->setVisible(visible);
-}
-
-void TForm1::SetPerformanceTimerEnabled(bool enabled)
-{
-    m_performanceTimerEnabled = enabled;
-    restartPerformanceTimer();
-}
-
-void TForm1::restartPerformanceTimer()
-{
-    const qint64 periodMs = qint64(m_settings->plain().performanceRefreshIntervalSeconds) * 1000;
-    // An interval of 0 would make a QTimer fire without pause.
-    if (m_performanceTimerEnabled && periodMs > 0 && periodMs <= std::numeric_limits<int>::max())
-        Timer3.start(int(periodMs));
-    else
-        Timer3.stop();
-}
-
-void TForm1::SetClockInterval(int milliseconds)
+void TForm1::setClockInterval(int milliseconds)
 {
     LEDClock1->setInterval(milliseconds);
 }
 
-// The stopwatch and countdown are not available yet: the clock just goes back to its
-// normal tick.
-void TForm1::ClockModeOff()
+void TForm1::setCpuBarVisible(bool visible)
 {
-    SetClockInterval(ClockTickMs);
-}
-
-// --- Not available yet --------------------------------------------------------
-// The following commands belong to features that this build does not have yet. Each
-// does nothing, so a click on its item only runs the steps every click runs.
-
-void TForm1::ShowAboutBox() {}
-void TForm1::SuspendCommand() {}
-void TForm1::ShutDownCommand() {}
-void TForm1::RunCommand() {}
-void TForm1::VolumeControl() {}
-void TForm1::DateTimeSettings() {}
-void TForm1::EditConfiguration() {}
-void TForm1::RunUserCommand(int) {}
-void TForm1::SayTheTime() {}
-void TForm1::StopwatchMenuCommand() {}
-void TForm1::CountdownMenuCommand() {}
-void TForm1::StopwatchStartStop() {}
-void TForm1::StopwatchReset() {}
-bool TForm1::CountdownRunning() const { return false; }  // no countdown can be running
-int TForm1::CountdownMinutes() const { return 0; }       // no countdown length can be set
-void TForm1::CountdownStop() {}
-void TForm1::CountdownStart() {}
-void TForm1::CountdownTimeSet() {}
-void TForm1::AlarmEditor() {}
-void TForm1::ApplyPerformanceSettings() {}
-void TForm1::PerformanceKeyChooser() {}
-void TForm1::SetNextWallpaper() {}
-void TForm1::ArmWallpaperTimer() {}
-void TForm1::ResetPictureIndex() {}
-void TForm1::DeleteCurrentPicture() {}
-
-int TForm1::CountPictures(const QString&)
-{
-    throw UserError(QStringLiteral("The wallpaper changer is not available in this version."));
+    NeatoMeter2->setVisible(visible);
 }
 
 // --- Events -------------------------------------------------------------------
@@ -617,7 +555,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     QChar key = text.front();
-    FormKeyPress(*PopupMenu1, *this, key);
+    FormKeyPress(*PopupMenu1, commands(), key);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

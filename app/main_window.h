@@ -1,9 +1,14 @@
 #pragma once
 
 #include "app/live_settings.h"
-#include "app/menu_commands.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
 #include "app/tray_icon_form.h"
 #include "battery/battery_status.h"
+#include "perf/performance_monitor.h"
+#include "platform/shell_commands.h"
+#include "timekeeping/time_services.h"
+#include "wallpaper/wallpaper_changer.h"
 #include "widgets/color.h"
 
 #include <QPoint>
@@ -27,7 +32,11 @@ class TrayService;
 // bar, and a double click shows or hides its title. It never has a taskbar entry and
 // can be minimised to the tray icon alone. It owns every component and holds the
 // program's state in its menu check marks and its controls.
-class TForm1 : public TTrayIconForm, public MenuCommands, public BatteryView {
+class TForm1 : public TTrayIconForm,
+               public WindowCommands,
+               public BatteryView,
+               public TimeView,
+               public PerformanceView {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. tray: the notification area to use
@@ -47,13 +56,17 @@ public:
     QLabel* IcoDisplay = nullptr;        // the mains plug, uncovered by the wide window
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
-    QTimer Timer2;  // wallpaper
-    QTimer Timer3;  // performance statistics
 
     LiveSettings& liveSettings() { return *m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
+    TimeServices& timeServices() { return m_time; }
+    PerformanceMonitor& performanceMonitor() { return m_performance; }
+    WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
+    ShellCommands& shellCommands() { return m_shell; }
+    // What the menu and the keys dispatch to.
+    CommandSet commands();
 
     // "Colors - Background": the window's colour.
     TColor windowColor() const { return m_color; }
@@ -66,14 +79,11 @@ public:
     void LoadSettingsNow();
     // "Stay On &Top" from its check mark: the start-up step.
     void ApplyStayOnTopFromCheckMark();
-    // Timer3 is enabled (runs whenever it has a period).
-    bool performanceTimerEnabled() const { return m_performanceTimerEnabled; }
-
     // The handler of both the show and the paint of the window: re-applies the
     // "&Minimize" check mark.
     void FormPaint();
 
-    // MenuCommands.
+    // WindowCommands.
     SettingsStore& settings() override { return *m_settings; }
     void HideTaskbarButton() override;
     void UpdateBatteryStatus() override;
@@ -89,37 +99,6 @@ public:
     void SaveSettings() override;
     void ReloadConfiguration() override;
     void ArmBatteryTimer() override;
-    void ShowAboutBox() override;
-    void SuspendCommand() override;
-    void ShutDownCommand() override;
-    void RunCommand() override;
-    void VolumeControl() override;
-    void DateTimeSettings() override;
-    void EditConfiguration() override;
-    void RunUserCommand(int n) override;
-    void PlayWaveFile(const QString& fileName, int plays) override;
-    void SayTheTime() override;
-    void ClockModeOff() override;
-    void StopwatchMenuCommand() override;
-    void CountdownMenuCommand() override;
-    void StopwatchStartStop() override;
-    void StopwatchReset() override;
-    bool CountdownRunning() const override;
-    int CountdownMinutes() const override;
-    void CountdownStop() override;
-    void CountdownStart() override;
-    void CountdownTimeSet() override;
-    void SetClockInterval(int milliseconds) override;
-    void AlarmEditor() override;
-    void ApplyPerformanceSettings() override;
-    void SetCpuBarVisible(bool visible) override;
-    void SetPerformanceTimerEnabled(bool enabled) override;
-    void PerformanceKeyChooser() override;
-    void SetNextWallpaper() override;
-    void ArmWallpaperTimer() override;
-    int CountPictures(const QString& directory) override;
-    void ResetPictureIndex() override;
-    void DeleteCurrentPicture() override;
 
     // BatteryView.
     void setTimeText(const QString& text) override;
@@ -129,6 +108,12 @@ public:
     void setOuterWidth(int width) override;
     void setTrayTip(const QString& text) override;
     void setTrayIcon(const QString& name) override;
+
+    // TimeView.
+    void setClockInterval(int milliseconds) override;
+
+    // PerformanceView.
+    void setCpuBarVisible(bool visible) override;
 
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
@@ -154,7 +139,6 @@ private:
     void applyWindowFlags(bool stayOnTop);
     void applyOuterSize();
     QPoint menuCorner() const;
-    void restartPerformanceTimer();
     std::optional<TColor> pickColor(TColor initial);
 
     BatteryMonitor& m_battery;
@@ -162,9 +146,12 @@ private:
     const Clock& m_clock;
     QString m_programDirectory;
     std::unique_ptr<LiveSettings> m_settings;
+    TimeServices m_time;
+    PerformanceMonitor m_performance;
+    WallpaperChanger m_wallpaper;
+    ShellCommands m_shell;
     TColor m_color = clBtnFace;
     QSize m_outerSize;
-    bool m_performanceTimerEnabled = false;
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin

@@ -2,6 +2,7 @@
 
 #include "config/date_time_text.h"
 #include "config/ini_file.h"
+#include "config/plain_settings.h"
 #include "config/integer_text.h"
 #include "config/user_error.h"
 #include "platform/clock.h"
@@ -17,14 +18,11 @@ namespace {
 using Id = SettingId;
 using Type = SettingType;
 
-constexpr int AlarmCount = 6;
-constexpr int UserCommandCount = 9;
-
 std::vector<SettingDeclaration> buildDeclarations()
 {
     std::vector<SettingDeclaration> d = {
-        {{Id::Top}, "Top", Type::Integer, 7, true},
-        {{Id::Left}, "Left", Type::Integer, 396, true},
+        {{Id::Top}, "Top", Type::Integer, DefaultWindowTop, true},
+        {{Id::Left}, "Left", Type::Integer, DefaultWindowLeft, true},
         {{Id::Icons}, "Icons", Type::Boolean, true, true},
         {{Id::Clock}, "Clock", Type::Boolean, true, true},
         {{Id::BatteryStatus}, "BatteryStatus", Type::Boolean, true, true},

@@ -108,6 +108,10 @@ const std::vector<SettingRead>& SettingsReadOrder();
 
 inline const QString SettingsSection = QStringLiteral("NUBO");
 
+// The window's outer top-left corner before any settings are read ("Left", "Top").
+inline constexpr int DefaultWindowLeft = 396;
+inline constexpr int DefaultWindowTop = 7;
+
 // programDirectory (with its trailing separator) + "NUBO.INI"; when that file does not
 // exist but one whose name differs only in case does (a "Nubo.ini" copied from a
 // case-insensitive file system), that one.

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "app/menu_commands.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
+#include "perf/perf_commands.h"
+#include "platform/system_commands.h"
+#include "timekeeping/time_commands.h"
+#include "wallpaper/wallpaper_commands.h"
 #include "config/settings.h"
 
 #include <QString>
@@ -33,12 +38,19 @@ private:
     std::map<std::pair<SettingId, int>, SettingValue> m_values;
 };
 
-// Records every command in the order called, as its name with the arguments in
-// parentheses: "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
+// Stands in for every subsystem's command object and records every command in the
+// order called, across subsystems, as its name with the arguments in parentheses:
+// "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
 // The prompt answers with `promptReply` (nullopt: Cancel); the countdown state is
 // set by the test.
-class RecordingMenuCommands : public MenuCommands {
+class RecordingMenuCommands : public WindowCommands,
+                              public TimeCommands,
+                              public PerfCommands,
+                              public WallpaperCommands,
+                              public SystemCommands {
 public:
+    CommandSet targets() { return {*this, *this, *this, *this, *this}; }
+
     QStringList calls;
     MapSettingsStore store;
     std::optional<QString> promptReply;
