@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
 #include "platform/logind_power_actions.h"
+#include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
@@ -74,7 +75,8 @@ int main(int argc, char** argv)
     const QString programDirectory = ProgramDirectory();
     BatteryMonitor battery(power, sound, clock, programDirectory);
 
-    TForm1 Form1(battery, sound, clock, programDirectory);
+    ProcStatisticsSource statistics;
+    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
     FormCreate(Form1);
     Form1.show();
