@@ -53,7 +53,7 @@ void TPerf::FormCreate()
 {
     for (const StatisticInfo& statistic : m_monitor.statistics().statistics())
         ListBox1->addItem(statistic.name);
-    ListBox1->setSortingEnabled(true);
+    ListBox1->sortItems(Qt::AscendingOrder);
 }
 
 QString TPerf::selectedName() const
