@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
 #include "app/arrange_displays.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
@@ -14,6 +15,7 @@
 #include "perf/perf_dialog.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
@@ -85,17 +87,21 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
+    , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this)
 {
     setObjectName(QStringLiteral("Form1"));
+    SetDialogOwner(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
     m_settings = std::make_unique<LiveSettings>(settingsBindings());
     m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
-    m_outerSize = QSize(ClockWidth + 32, 45);
-    resize(m_outerSize);
-    move(DefaultWindowLeft, DefaultWindowTop);
+    m_shell = std::make_unique<ShellCommands>(
+        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
+    setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
+    m_geometry.setSize(QSize(ClockWidth + 32, 45));
+    m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
 
     connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
 }
@@ -207,8 +213,8 @@ LiveSettings::Bindings TForm1::settingsBindings()
         {SettingId::PerfStatBack, slot(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
         {SettingId::Background, {[this] { return m_color; }, [this](TColor color) { setWindowColor(color); }}},
     };
-    bindings.position = [this] { return pos(); };
-    bindings.move = [this](QPoint point) { move(point); };
+    bindings.position = [this] { return m_geometry.savedPosition(); };
+    bindings.move = [this](QPoint point) { m_geometry.moveTo(point); };
     bindings.picSeq = menu.PicSeq;
     bindings.picSeqBack = menu.PicSeqBack;
     bindings.clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
@@ -222,12 +228,12 @@ LiveSettings::Bindings TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, *m_performance, m_wallpaper, m_shell};
+    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
 {
-    return SettingsFilePath(m_programDirectory);
+    return m_settingsLocation.readPath();
 }
 
 void TForm1::setWindowColor(TColor color)
@@ -255,35 +261,22 @@ void TForm1::LoadSettingsNow()
 
 void TForm1::ApplyStayOnTopFromCheckMark()
 {
-    applyWindowFlags(PopupMenu1->OnTop->isChecked());
+    applyWindowFlags(!titleShown(), PopupMenu1->OnTop->isChecked());
 }
 
 // --- Window ---------------------------------------------------------------
 
-void TForm1::applyWindowFlags(bool stayOnTop)
+void TForm1::applyWindowFlags(bool noTitle, bool stayOnTop)
 {
-    const Qt::WindowFlags flags = windowFlagsFor(PopupMenu1->NoTitle->isChecked(), stayOnTop);
+    const Qt::WindowFlags flags = windowFlagsFor(noTitle, stayOnTop);
     if (flags == windowFlags())
         return;
-    const QPoint position = pos();
     const bool wasVisible = isVisible();
-    setWindowFlags(flags);  // hides the window and drops its native window
-    move(position);
-    applyOuterSize();
+    // Hides the window and drops its native window.
+    m_geometry.keepThrough([this, flags] { setWindowFlags(flags); });
     SetSkipTaskbar(this);
     if (wasVisible)
         show();
-}
-
-void TForm1::applyOuterSize()
-{
-    // The layout's sizes include the frame; the client area gets what is left of them.
-    const QMargins frame = FrameExtents(this);
-    const QSize client(std::max(0, m_outerSize.width() - frame.left() - frame.right()),
-                       std::max(0, m_outerSize.height() - frame.top() - frame.bottom()));
-    // A native window cannot be smaller than one pixel; a zero height keeps the window
-    // alive for the tray menu.
-    setFixedSize(client.expandedTo(QSize(1, 1)));
 }
 
 void TForm1::HideTaskbarButton()
@@ -302,15 +295,14 @@ void TForm1::ArrangeDisplays()
     LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
     LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
     NeatoMeter2->move(0, layout.cpuBarTop);
-    m_outerSize.setHeight(layout.outerHeight);
-    applyOuterSize();
+    m_geometry.setSize({m_geometry.size().width(), layout.outerHeight});
 }
 
 void TForm1::ToggleTitle()
 {
     QAction* noTitle = PopupMenu1->NoTitle;
     noTitle->setChecked(!noTitle->isChecked());
-    applyWindowFlags(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    applyWindowFlags(noTitle->isChecked(), staysOnTop());
     ArrangeDisplays();
     UpdateBatteryStatus();
     HideTaskbarButton();
@@ -323,6 +315,8 @@ void TForm1::ToggleMinimized()
         menu.MinimizeItem->setChecked(false);
         menu.OnTop->setVisible(true);
         menu.NoTitle->setVisible(true);
+        // A window the window manager minimised would be shown minimised again.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
@@ -353,9 +347,10 @@ void TForm1::FormPaint()
 
 void TForm1::StayOnTopCommand()
 {
-    // The window's own state decides, not the check mark.
-    const bool onTop = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    applyWindowFlags(onTop);
+    // The window's own state decides, not the check mark; the border stays as it is,
+    // whatever "&No Title" shows after a reload of the settings.
+    const bool onTop = !staysOnTop();
+    applyWindowFlags(!titleShown(), onTop);
     PopupMenu1->OnTop->setChecked(onTop);
 }
 
@@ -412,8 +407,9 @@ void TForm1::ColorCommand(ColorItem item)
 
 QPoint TForm1::menuCorner() const
 {
-    const QRect outer = frameGeometry();
-    return {outer.left() + outer.width() - MenuCornerInset, outer.top() + outer.height() - MenuCornerInset};
+    const QPoint topLeft = m_geometry.position();
+    const QSize size = m_geometry.size();
+    return {topLeft.x() + size.width() - MenuCornerInset, topLeft.y() + size.height() - MenuCornerInset};
 }
 
 void TForm1::PopupMenuAtCorner()
@@ -440,7 +436,7 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(settingsPath(), *m_settings);
+    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
 }
 
 void TForm1::ReloadConfiguration()
@@ -492,10 +488,9 @@ void TForm1::setCaption(const QString& caption)
 
 void TForm1::setOuterWidth(int width)
 {
-    if (width == m_outerSize.width())
+    if (width == m_geometry.size().width())
         return;
-    m_outerSize.setWidth(width);
-    applyOuterSize();
+    m_geometry.setSize({width, m_geometry.size().height()});
 }
 
 void TForm1::setTrayTip(const QString& text)
@@ -562,17 +557,49 @@ void TForm1::checkReadoutItem(int mode)
 
 void TForm1::showKeyChooser()
 {
-    TPerf dialog(*m_performance, this);
+    TPerf dialog(*m_performance, DialogOwner());
     dialog.exec();
+}
+
+// --- System commands ----------------------------------------------------------
+
+bool TForm1::confirm(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
+}
+
+bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return InputQuery(caption, prompt, value);
+}
+
+void TForm1::showMessage(const QString& text)
+{
+    ShowInformation(text);
+}
+
+void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)
+{
+    TAboutBox box(info, goToHomePage, DialogOwner());
+    box.exec();
+}
+
+bool TForm1::operationalSounds() const
+{
+    return PopupMenu1->Sound->isChecked();
 }
 
 // --- Events -------------------------------------------------------------------
 
 bool TForm1::event(QEvent* event)
 {
-    // A new native window (frame or stay-on-top changed) starts without the hints.
-    if (event->type() == QEvent::WinIdChange)
+    // A new native window (frame or stay-on-top changed) starts without the hints and
+    // without a frame of the window manager's yet.
+    if (event->type() == QEvent::WinIdChange) {
         SetSkipTaskbar(this);
+        m_geometry.refresh();
+    }
     return TTrayIconForm::event(event);
 }
 
@@ -585,7 +612,6 @@ void TForm1::paintEvent(QPaintEvent*)
 void TForm1::showEvent(QShowEvent* event)
 {
     TTrayIconForm::showEvent(event);
-    applyOuterSize();
     // Hiding from inside the show would leave the native window mapped; apply the
     // "&Minimize" state once the show has finished.
     QMetaObject::invokeMethod(this, &TForm1::FormPaint, Qt::QueuedConnection);
@@ -593,9 +619,36 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The window manager's close (its button, Alt+F4) is "E&xit", by the menu item's own
+    // road, so that it saves and ends the same way.
+    if (event->spontaneous()) {
+        event->ignore();
+        PopupMenu1->Exit->trigger();
+        return;
+    }
     TTrayIconForm::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    TTrayIconForm::changeEvent(event);
+    // The window manager's minimise is "&Minimize": to the tray, ticked.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized)
+        && !PopupMenu1->MinimizeItem->isChecked())
+        PopupMenu1->MinimizeItem->trigger();
+}
+
+void TForm1::ShowWindowOnRequest()
+{
+    if (PopupMenu1->MinimizeItem->isChecked()) {
+        PopupMenu1->MinimizeItem->trigger();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)

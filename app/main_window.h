@@ -1,11 +1,16 @@
 #pragma once
 
 #include "app/live_settings.h"
+#include "app/outer_geometry.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "perf/performance_monitor.h"
+#include "platform/detached_process_starter.h"
+#include "platform/launcher.h"
+#include "platform/logind_power_actions.h"
 #include "platform/shell_commands.h"
 #include "timekeeping/time_services.h"
 #include "wallpaper/wallpaper_changer.h"
@@ -37,7 +42,8 @@ class TForm1 : public TTrayIconForm,
                public WindowCommands,
                public BatteryView,
                public TimeView,
-               public PerformanceView {
+               public PerformanceView,
+               public ShellView {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. statistics: what the CPU bar and the
@@ -65,7 +71,7 @@ public:
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return *m_performance; }
     WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
-    ShellCommands& shellCommands() { return m_shell; }
+    ShellCommands& shellCommands() { return *m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
 
@@ -74,7 +80,9 @@ public:
     void setWindowColor(TColor color);
 
     // The outer size (frame included) that the layout and the battery update asked for.
-    QSize requestedOuterSize() const { return m_outerSize; }
+    QSize requestedOuterSize() const { return m_geometry.size(); }
+    // The outer top-left corner, frame included, where the window is now.
+    QPoint outerPosition() const { return m_geometry.position(); }
 
     // LoadSettings and the steps that follow a load that ran to its end.
     void LoadSettingsNow();
@@ -83,6 +91,9 @@ public:
     // The handler of both the show and the paint of the window: re-applies the
     // "&Minimize" check mark.
     void FormPaint();
+    // A second start from the program folder asked for the window: brings it up, out of
+    // the tray if it was minimised there.
+    void ShowWindowOnRequest();
 
     // WindowCommands.
     SettingsStore& settings() override { return *m_settings; }
@@ -123,6 +134,13 @@ public:
     void checkReadoutItem(int mode) override;
     void showKeyChooser() override;
 
+    // ShellView.
+    bool confirm(const QString& caption, const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void showMessage(const QString& text) override;
+    void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
+    bool operationalSounds() const override;
+
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
     using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
@@ -133,6 +151,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -142,10 +161,11 @@ protected:
 private:
     void createComponents();
     LiveSettings::Bindings settingsBindings();
-    // Window flags from the "&No Title" check mark and the stay-on-top state; changing
-    // them recreates the native window, so the position, size and hints are put back.
-    void applyWindowFlags(bool stayOnTop);
-    void applyOuterSize();
+    // Window flags for a border or none and for staying on top or not; changing them
+    // recreates the native window, so the position, size and hints are put back.
+    void applyWindowFlags(bool noTitle, bool stayOnTop);
+    bool titleShown() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+    bool staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QPoint menuCorner() const;
     std::optional<TColor> pickColor(TColor initial);
 
@@ -153,13 +173,17 @@ private:
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
+    SettingsLocation m_settingsLocation;
     std::unique_ptr<LiveSettings> m_settings;
     TimeServices m_time;
     std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
     WallpaperChanger m_wallpaper;
-    ShellCommands m_shell;
+    LogindPowerActions m_powerActions;
+    DetachedProcessStarter m_processStarter;
+    Launcher m_launcher{m_processStarter};
+    std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
     TColor m_color = clBtnFace;
-    QSize m_outerSize;
+    OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin

@@ -157,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PictureOrderAfterLoad, ::testing::Values(
 
 TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
 {
-    writeIni("UserOption07=7\nUserOption03=\nUserOption05=Backup\n");
+    // User item 7 keeps its default caption: it stays hidden although its command names a program.
+    writeIni("UserOption07=7\nUserCommand07=xterm\nUserOption03=\nUserOption05=Backup\n");
     auto rig = makeRig();
     PopupMenu& menu = *rig->form->PopupMenu1;
     rig->form->LoadSettingsNow();
@@ -170,7 +171,7 @@ TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
     EXPECT_TRUE(menu.N5->isVisible());
     EXPECT_FALSE(menu.U11->isVisible());
 
-    writeIni("");
+    writeIni("UserOption05=5\n");
     rig->form->LoadSettingsNow();
     EXPECT_TRUE(menu.U51->isVisible());
     EXPECT_EQ(menu.U51->text(), "Backup");
