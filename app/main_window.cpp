@@ -95,7 +95,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
-    m_settings = std::make_unique<LiveSettings>(settingsBindings());
+    m_settings = std::make_unique<BoundSettings>(settingsBindings());
     m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
@@ -179,51 +179,51 @@ void TForm1::createComponents()
     connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
 }
 
-LiveSettings::Bindings TForm1::settingsBindings()
+BoundSettings::HeldElsewhere TForm1::settingsBindings()
 {
     PopupMenu& menu = *PopupMenu1;
-    LiveSettings::Bindings bindings;
-    bindings.checkMarks = {
-        {SettingId::Icons, menu.DisplayIcons},
-        {SettingId::Clock, menu.DisplayClock},
-        {SettingId::BatteryStatus, menu.DisplayBatt},
-        {SettingId::StayOnTop, menu.OnTop},
-        {SettingId::Sound, menu.Sound},
-        {SettingId::Minimized, menu.MinimizeItem},
-        {SettingId::HideTitle, menu.NoTitle},
-        {SettingId::WallpaperChangeAtStartup, menu.ChangeWallStartup},
-        {SettingId::CpuMeter, menu.CPUMeter},
-        {SettingId::WallpaperRandom, menu.PicRandom},
-        {SettingId::WallpaperSequential, menu.PicSeqFwd},
+    const auto colour = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
+                           void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor),
+                           std::function<void()> afterSet = {}) {
+        return ColourBinding([gadget, get] { return (gadget->*get)(); },
+                             [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
     };
-    const auto slot = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
-                         void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor)) {
-        return LiveSettings::ColourSlot{[gadget, get] { return (gadget->*get)(); },
-                                        [gadget, set](TColor color) { (gadget->*set)(color); }};
-    };
-    bindings.colours = {
-        {SettingId::ClockLit, slot(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
-        {SettingId::ClockUnlit, slot(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
-        {SettingId::ClockBack, slot(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor)},
-        {SettingId::BattStatLit, slot(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::BattStatUnlit, slot(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::BattStatBack, slot(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::PerfStatLit, slot(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::PerfStatUnlit, slot(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::PerfStatBack, slot(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::Background, {[this] { return m_color; }, [this](TColor color) { setWindowColor(color); }}},
-    };
-    bindings.position = [this] { return m_geometry.savedPosition(); };
-    bindings.move = [this](QPoint point) { m_geometry.moveTo(point); };
-    bindings.picSeq = menu.PicSeq;
-    bindings.picSeqBack = menu.PicSeqBack;
-    bindings.clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
-    bindings.battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
-    bindings.backgroundLoaded = [this] {
+    const auto position = [this] { return m_geometry.savedPosition(); };
+    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
+    // The last colour of a group read by a load hands the group's colours to their copies.
+    const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
+    const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
+    const auto backgroundLoaded = [this] {
         NeatoMeter1->setBackColor(m_color);
         NeatoMeter2->setBackColor(m_color);
     };
-    return bindings;
+    return {
+        {{SettingId::Top}, PositionBinding(Axis::Y, position, moveTo)},
+        {{SettingId::Left}, PositionBinding(Axis::X, position, moveTo)},
+        {{SettingId::Icons}, CheckMarkBinding(menu.DisplayIcons)},
+        {{SettingId::Clock}, CheckMarkBinding(menu.DisplayClock)},
+        {{SettingId::BatteryStatus}, CheckMarkBinding(menu.DisplayBatt)},
+        {{SettingId::StayOnTop}, CheckMarkBinding(menu.OnTop)},
+        {{SettingId::Sound}, CheckMarkBinding(menu.Sound)},
+        {{SettingId::Minimized}, CheckMarkBinding(menu.MinimizeItem)},
+        {{SettingId::HideTitle}, CheckMarkBinding(menu.NoTitle)},
+        {{SettingId::WallpaperChangeAtStartup}, CheckMarkBinding(menu.ChangeWallStartup)},
+        {{SettingId::CpuMeter}, CheckMarkBinding(menu.CPUMeter)},
+        {{SettingId::WallpaperRandom}, CheckMarkBinding(menu.PicRandom, menu.PicSeq)},
+        {{SettingId::WallpaperSequential}, CheckMarkBinding(menu.PicSeqFwd, menu.PicSeqBack)},
+        {{SettingId::ClockLit}, colour(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
+        {{SettingId::ClockUnlit}, colour(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
+        {{SettingId::ClockBack}, colour(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor, clockColoursLoaded)},
+        {{SettingId::BattStatLit}, colour(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::BattStatUnlit}, colour(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::BattStatBack},
+         colour(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor, battStatColoursLoaded)},
+        {{SettingId::PerfStatLit}, colour(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::PerfStatUnlit}, colour(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::PerfStatBack}, colour(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
+        {{SettingId::Background},
+         ColourBinding([this] { return m_color; }, [this](TColor color) { setWindowColor(color); }, backgroundLoaded)},
+    };
 }
 
 CommandSet TForm1::commands()

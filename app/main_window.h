@@ -2,6 +2,7 @@
 
 #include "app/live_settings.h"
 #include "app/outer_geometry.h"
+#include "config/bound_settings.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
@@ -64,7 +65,7 @@ public:
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
 
-    LiveSettings& liveSettings() { return *m_settings; }
+    BoundSettings& liveSettings() { return *m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
@@ -160,7 +161,7 @@ protected:
 
 private:
     void createComponents();
-    LiveSettings::Bindings settingsBindings();
+    BoundSettings::HeldElsewhere settingsBindings();
     // Window flags for a border or none and for staying on top or not; changing them
     // recreates the native window, so the position, size and hints are put back.
     void applyWindowFlags(bool noTitle, bool stayOnTop);
@@ -174,7 +175,7 @@ private:
     const Clock& m_clock;
     QString m_programDirectory;
     SettingsLocation m_settingsLocation;
-    std::unique_ptr<LiveSettings> m_settings;
+    std::unique_ptr<BoundSettings> m_settings;
     TimeServices m_time;
     std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
     WallpaperChanger m_wallpaper;
