@@ -10,6 +10,7 @@
 #include "platform/display_platform.h"
 #include "platform/find_file_ignoring_case.h"
 #include "platform/logind_power_actions.h"
+#include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
@@ -99,7 +100,8 @@ int main(int argc, char** argv)
         return !FindFileIgnoringCase(file.path() + u'/', file.fileName()).isEmpty();
     });
 
-    TForm1 Form1(battery, sound, clock, programDirectory);
+    ProcStatisticsSource statistics;
+    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
