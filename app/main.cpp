@@ -9,6 +9,7 @@
 #include "platform/desktop_sound_output.h"
 #include "platform/display_platform.h"
 #include "platform/logind_power_actions.h"
+#include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
@@ -94,7 +95,8 @@ int main(int argc, char** argv)
     SystemClock clock;
     BatteryMonitor battery(power, sound, clock, programDirectory);
 
-    TForm1 Form1(battery, sound, clock, programDirectory);
+    ProcStatisticsSource statistics;
+    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
