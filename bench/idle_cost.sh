@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Idle cost of the running program beside an LED clock peer (dclock), under one Xvfb, at the
 # default settings: CPU time, wake-ups (voluntary context switches) and private memory over a
-# measured window (default 60 s).
-#   bench/idle_cost.sh [SECONDS]      (NUBO_BINARY defaults to build/bin/nubo)
+# measured window (default 60 s). An INI file given as the second argument starts the program
+# with those settings instead, e.g. bench/perf_every_second.ini for the CPU bar and read-out.
+#   bench/idle_cost.sh [SECONDS [INI]]      (NUBO_BINARY defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
 seconds=${1:-60}
+ini=${2:-}
+[ -z "$ini" ] || ini=$(realpath "$ini")
 source "$here/../tests/e2e/lib.sh"
 
 start_laptop_desktop
+[ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
 start_nubo
 wait_for 15 nubo_window || fail "nubo window did not appear"
 dclock -geometry 120x40+600+10 -seconds >"$T/dclock.log" 2>&1 &
