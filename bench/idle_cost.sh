@@ -6,14 +6,18 @@
 # once; each measured window gives every program its CPU time (program plus X server),
 # wake-ups (voluntary context switches of the program's threads) and private dirty memory,
 # and the report shows the medians over the windows with Nubo's ratio to each yardstick.
-#   bench/idle_cost.sh [WINDOWS [SECONDS]]   (default 5 windows of 20 s; NUBO_BINARY
-#                                             defaults to build/bin/nubo)
+# An INI file given as the third argument starts Nubo with those settings instead, e.g.
+# bench/perf_every_second.ini for the CPU bar and read-out.
+#   bench/idle_cost.sh [WINDOWS [SECONDS [INI]]]   (default 5 windows of 20 s; NUBO_BINARY
+#                                                   defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
 BARE_QT=${BARE_QT:-$here/../build/bench/bare_qt_window}
 windows=${1:-5}
 seconds=${2:-20}
+ini=${3:-}
+[ -z "$ini" ] || ini=$(realpath "$ini")
 source "$here/../tests/e2e/lib.sh"
 
 # An X server of its own for a yardstick: prints "DISPLAY PID".
@@ -30,6 +34,7 @@ own_display() {
 
 start_laptop_desktop
 NUBO_SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
+[ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
 start_nubo
 wait_for 15 nubo_window || fail "nubo window did not appear"
 
