@@ -12,6 +12,7 @@
 #include "battery/battery_status.h"
 #include "config/settings.h"
 #include "config/user_error.h"
+#include "perf/perf_dialog.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
 #include "widgets/dialog_owner.h"
@@ -30,6 +31,7 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QWindow>
+#include <array>
 
 namespace {
 
@@ -78,8 +80,8 @@ std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 
 } // namespace
 
-TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
-               std::unique_ptr<TrayService> tray)
+TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
+               QString programDirectory, std::unique_ptr<TrayService> tray)
     : TTrayIconForm(orDesktopTray(std::move(tray)), nullptr, windowFlagsFor(false, false))
     , m_battery(battery)
     , m_sound(sound)
@@ -87,7 +89,6 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this)
-    , m_performance(*this)
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
@@ -95,6 +96,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
     m_settings = std::make_unique<BoundSettings>(settingsBindings());
+    m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
@@ -226,7 +228,7 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, m_performance, m_wallpaper, *m_shell};
+    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
@@ -440,6 +442,7 @@ void TForm1::SaveSettings()
 void TForm1::ReloadConfiguration()
 {
     LoadSettingsNow();
+    m_performance->ApplyLoadedSettings();
 }
 
 void TForm1::UpdateBatteryStatus()
@@ -508,6 +511,54 @@ void TForm1::setClockInterval(int milliseconds)
 void TForm1::setCpuBarVisible(bool visible)
 {
     NeatoMeter2->setVisible(visible);
+}
+
+void TForm1::setCpuBarCompleted(int percent)
+{
+    NeatoMeter2->setCompleted(percent);
+}
+
+void TForm1::setReadoutText(const QString& text)
+{
+    LEDLabel3->setCaption(text);
+}
+
+void TForm1::setReadoutShown(bool shown)
+{
+    LEDLabel1->setVisible(!shown);
+    LEDLabel2->setVisible(!shown);
+    LEDLabel3->setVisible(shown);
+}
+
+void TForm1::setPerformanceKeyCaption(const QString& caption)
+{
+    PopupMenu1->PerformanceKey->setText(caption);
+}
+
+ReadoutForm TForm1::checkedReadoutForm() const
+{
+    const PopupMenu& menu = *PopupMenu1;
+    if (menu.PerfN->isChecked())
+        return ReadoutForm::Normal;
+    if (menu.PerfK->isChecked())
+        return ReadoutForm::Kilo;
+    if (menu.PerfM->isChecked())
+        return ReadoutForm::Mega;
+    return ReadoutForm::Off;
+}
+
+void TForm1::checkReadoutItem(int mode)
+{
+    const PopupMenu& menu = *PopupMenu1;
+    const std::array<QAction*, 4> items{menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM};
+    if (mode >= 0 && mode < int(items.size()))
+        items[std::size_t(mode)]->setChecked(true);
+}
+
+void TForm1::showKeyChooser()
+{
+    TPerf dialog(*m_performance, DialogOwner());
+    dialog.exec();
 }
 
 // --- System commands ----------------------------------------------------------
