@@ -2,6 +2,7 @@
 #include "app/error_box.h"
 #include "app/form_create.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "battery/battery_status.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -68,14 +70,22 @@ int main(int argc, char** argv)
     // by "E&xit" alone.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    const QString programDirectory = ProgramDirectory();
+    SingleInstance instance(programDirectory);
+    if (!instance.isFirst()) {
+        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        instance.askRunningToShow();
+        return 0;
+    }
+
     DesktopSoundOutput sound([] { QApplication::beep(); });
     AutoPowerSource power;
     SystemClock clock;
-    const QString programDirectory = ProgramDirectory();
     BatteryMonitor battery(power, sound, clock, programDirectory);
 
     TForm1 Form1(battery, sound, clock, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
     Form1.show();
     return app.exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/launcher.h"
+
 #include <QList>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,19 +28,12 @@ Desktop DetectDesktop(const QProcessEnvironment& environment);
 
 QString DesktopName(Desktop desktop);
 
-// One program started with its arguments, each passed as it is: no shell reads them.
-struct ProgramCall {
-    QString program;
-    QStringList arguments;
-    bool operator==(const ProgramCall&) const = default;
-};
-
 // A string as GVariant text, which gsettings parses: single quotes, with quotes,
 // backslashes and control characters escaped, so no path can change the value's type
 // or end it early.
 QString GVariantStringLiteral(const QString& text);
 
-// The calls that set absolutePath as the wallpaper of a desktop served by programs
+// The calls (each argument passed as it is, no shell reads them) that set absolutePath as the wallpaper of a desktop served by programs
 // (GNOME, Cinnamon, MATE, LXQt, sway); empty for the others.
 QList<ProgramCall> WallpaperProgramCalls(Desktop desktop, const QString& absolutePath);
 

@@ -6,6 +6,7 @@
 #include "wallpaper/jpeg_to_bmp.h"
 #include "wallpaper/picture_scan.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <chrono>
@@ -27,11 +28,11 @@ const QString NoPicture = QStringLiteral(" ");
 }  // namespace
 
 WallpaperChanger::WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
-                                   QString programDirectory, RandomDraw randomDraw, qint64 syncPixels)
+                                   QString bitmapDirectory, RandomDraw randomDraw, qint64 syncPixels)
     : m_settings(settings)
     , m_view(view)
     , m_setter(setter)
-    , m_programDirectory(std::move(programDirectory))
+    , m_bitmapDirectory(std::move(bitmapDirectory))
     , m_randomDraw(randomDraw ? std::move(randomDraw) : clockSeededDraw())
     , m_syncPixels(syncPixels)
 {
@@ -75,6 +76,7 @@ void WallpaperChanger::setWallpaperFrom(const QString& picture)
         m_setter.setWallpaper(picture);
         return;
     }
+    QDir().mkpath(m_bitmapDirectory);
     const QString bitmap = wallpaperBitmapPath();
     const bool converted = ConvertJpegToBmp(picture, bitmap) == JpegConversion::Converted;
     m_setter.setWallpaper(converted ? bitmap : picture);
@@ -83,6 +85,7 @@ void WallpaperChanger::setWallpaperFrom(const QString& picture)
 void WallpaperChanger::startConversion(const QString& picture)
 {
     m_converting = true;
+    QDir().mkpath(m_bitmapDirectory);
     const QString bitmap = wallpaperBitmapPath();
     m_worker.start([this, picture, bitmap] {
         Converted result{picture, false, {}};

@@ -28,8 +28,8 @@ public:
     virtual void reportError(const QString& text) = 0;
 };
 
-// Chooses pictures from "WallPaper Directory", converts JPEG ones to "NuboWall.bmp" in
-// the program directory and hands the result to the desktop; runs Timer2.
+// Chooses pictures from "WallPaper Directory", converts JPEG ones to "NuboWall.bmp" and
+// hands the result to the desktop; runs Timer2.
 //
 // A JPEG picture larger than syncPixels is converted on a worker thread, so the clock
 // keeps ticking; the desktop gets the picture when it is done. Changes stay in their
@@ -45,8 +45,9 @@ public:
     // About 0.1 s of decoding and writing on a slow laptop.
     static constexpr qint64 DefaultSyncPixels = 2'000'000;
 
+    // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.
     WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
-                     QString programDirectory, RandomDraw randomDraw = {},
+                     QString bitmapDirectory, RandomDraw randomDraw = {},
                      qint64 syncPixels = DefaultSyncPixels);
     ~WallpaperChanger() override;
 
@@ -60,7 +61,7 @@ public:
 
     int PictureIndex() const { return m_pictureIndex; }
     const QString& CurrentPicture() const { return m_currentPicture; }
-    QString wallpaperBitmapPath() const { return m_programDirectory + QStringLiteral("NuboWall.bmp"); }
+    QString wallpaperBitmapPath() const { return m_bitmapDirectory + QStringLiteral("NuboWall.bmp"); }
     const QTimer& Timer2() const { return m_timer2; }
     // A conversion runs on the worker, or changes wait for one.
     bool busy() const { return m_converting || !m_waiting.empty(); }
@@ -83,7 +84,7 @@ private:
     SettingsStore& m_settings;
     WallpaperView& m_view;
     WallpaperSetter& m_setter;
-    QString m_programDirectory;
+    QString m_bitmapDirectory;
     RandomDraw m_randomDraw;
     qint64 m_syncPixels;
     int m_pictureIndex = 0;

@@ -146,7 +146,7 @@ TEST_P(StartCheckMarks, ChimeAndPerformanceItemsFollowTheSettings)
             perf += item->objectName();
     EXPECT_EQ(chime, row.checkedChime);
     EXPECT_EQ(perf, row.checkedPerf);
-    EXPECT_EQ(rig->form->performanceTimerEnabled(), row.timer3Enabled);
+    EXPECT_EQ(rig->form->performanceMonitor().performanceTimerEnabled(), row.timer3Enabled);
     EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.CPUMeter->isChecked());
 }
 

@@ -6,8 +6,20 @@ set -euo pipefail
 T=$(mktemp -d /tmp/nubo-e2e.XXXXXX)
 NUBO_PIDS=()
 
+# On failure, the last lines of every log the test's processes wrote, before the clean-up
+# removes them.
+print_log_tails() {
+  local log
+  for log in "$T"/*.log "$T"/*.out; do
+    [ -s "$log" ] || continue
+    echo "--- tail of $(basename "$log")" >&2
+    tail -n 20 "$log" >&2
+  done
+}
+
 nubo_cleanup() {
-  local pid
+  local status=$? pid
+  [ "$status" -eq 0 ] || print_log_tails
   for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${NUBO_PIDS[i]}
     kill "$pid" 2>/dev/null || true

@@ -1,12 +1,12 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
 #include "config/user_error.h"
+#include "wallpaper/bmp_reader.h"
 #include "wallpaper/picture_fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,22 +26,26 @@ quint32 littleEndian(const QByteArray& bytes, int at, int size)
     return value;
 }
 
+QSize bmpSize(const QByteArray& bytes)
+{
+    const std::optional<RgbPicture> picture = ReadBmp(bytes);
+    return picture ? picture->size() : QSize();
+}
+
 // Every pixel of both pictures, as RGB.
 ::testing::AssertionResult samePixels(const QString& actualPath, const QString& expectedPath)
 {
-    const QImage actual = QImage(actualPath).convertToFormat(QImage::Format_RGB888);
-    const QImage expected = QImage(expectedPath).convertToFormat(QImage::Format_RGB888);
-    if (actual.isNull() || expected.isNull())
+    const std::optional<RgbPicture> actual = ReadBmp(readAll(actualPath));
+    const std::optional<RgbPicture> expected = ReadBmp(readAll(expectedPath));
+    if (!actual || !expected)
         return ::testing::AssertionFailure() << "a picture does not load";
-    if (actual.size() != expected.size())
+    if (actual->size() != expected->size())
         return ::testing::AssertionFailure() << "sizes differ";
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y))
-                return ::testing::AssertionFailure()
-                       << "pixel " << x << "," << y << ": " << std::hex << actual.pixel(x, y) << " expected "
-                       << expected.pixel(x, y);
-        }
+    for (std::size_t i = 0; i < actual->pixels.size(); ++i) {
+        if (actual->pixels[i] != expected->pixels[i])
+            return ::testing::AssertionFailure() << "pixel " << i % std::size_t(actual->width) << ","
+                                                 << i / std::size_t(actual->width) << ": " << std::hex
+                                                 << actual->pixels[i] << " expected " << expected->pixels[i];
     }
     return ::testing::AssertionSuccess();
 }
@@ -133,8 +137,7 @@ TEST_F(JpegToBmpTest, FileTruncatedInItsDataConvertsAtFullSize)
     ASSERT_TRUE(WriteFileBytes(jpeg, good.left(good.size() * 2 / 3)));
 
     ASSERT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::Converted);
-    const QImage converted(bitmap);
-    EXPECT_EQ(converted.size(), QSize(64, 64));
+    EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(64, 64));
 }
 
 // The frame header's height and width, for a file that declares what it does not hold.
@@ -218,9 +221,9 @@ TEST_F(JpegToBmpTest, ReplacesAnEarlierBitmapInOneStep)
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
     ASSERT_EQ(ConvertJpegToBmp(path(QStringLiteral("b.jpg")), bitmap), JpegConversion::Converted);
-    EXPECT_EQ(QImage(bitmap).size(), QSize(10, 20));
+    EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(10, 20));
     // A reader that opened the earlier file keeps reading it whole.
-    EXPECT_EQ(QImage::fromData(reader.readAll(), "BMP").size(), QSize(20, 10));
+    EXPECT_EQ(bmpSize(reader.readAll()), QSize(20, 10));
     EXPECT_TRUE(leftovers().isEmpty());
 }
 

@@ -181,6 +181,15 @@ TEST_F(WallpaperChangerTest, JpegBecomesTheBitmapOtherNamesGoAsTheyAre)
     EXPECT_EQ(setter.calls.last(), pictures + QStringLiteral("photo.jpgx"));
 }
 
+TEST_F(WallpaperChangerTest, MissingBitmapDirectoryIsMade)
+{
+    ASSERT_TRUE(MakeJpeg(pictures + "photo.jpg", 8, 8));
+    ASSERT_TRUE(QDir(program).removeRecursively());
+    changer().SetNextWallpaper();
+    EXPECT_EQ(setter.calls, QStringList{program + QStringLiteral("NuboWall.bmp")});
+    EXPECT_TRUE(QFileInfo(program + QStringLiteral("NuboWall.bmp")).isFile());
+}
+
 TEST_F(WallpaperChangerTest, UndecodableJpegGoesToTheDesktopItself)
 {
     ASSERT_TRUE(WriteFileBytes(pictures + "broken.jpg", "not a JPEG at all"));
@@ -189,10 +198,10 @@ TEST_F(WallpaperChangerTest, UndecodableJpegGoesToTheDesktopItself)
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("NuboWall.bmp")));
 }
 
-TEST_F(WallpaperChangerTest, UnwritableProgramDirectoryEndsTheChangeWithAnErrorAfterTheCaption)
+TEST_F(WallpaperChangerTest, UnwritableBitmapDirectoryEndsTheChangeWithAnErrorAfterTheCaption)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "photo.jpg", 16, 16));
-    QDir(program).removeRecursively();
+    ASSERT_TRUE(QDir(program).removeRecursively() && WriteFileBytes(root.path() + "/program", "a file, not a directory"));
     try {
         changer().SetNextWallpaper();
         ADD_FAILURE() << "no error";
@@ -305,7 +314,7 @@ TEST_F(WallpaperChangerTest, LargeJpegConvertsOnTheWorkerAndLaterChangesKeepThei
 TEST_F(WallpaperChangerTest, ErrorOnTheWorkerReachesTheErrorBox)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 16, 16));
-    QDir(program).removeRecursively();
+    ASSERT_TRUE(QDir(program).removeRecursively() && WriteFileBytes(root.path() + "/program", "a file, not a directory"));
     WallpaperChanger& worker = changer(0);
     worker.SetNextWallpaper();
     ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
