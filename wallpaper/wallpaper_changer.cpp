@@ -146,13 +146,16 @@ void WallpaperChanger::ResetPictureIndex()
 
 void WallpaperChanger::DeleteCurrentPicture()
 {
+    // The file is the one the menu named when the user asked: Timer2 may change the
+    // current picture while the box waits for an answer.
+    const QString picture = m_currentPicture;
     if (!m_view.confirmDelete())
         return;
     // Before the first change there is no current picture, only the blank placeholder,
     // which must not delete a file of that name in the working directory.
-    if (m_currentPicture != NoPicture)
-        QFile::remove(m_currentPicture);
+    if (picture != NoPicture)
+        QFile::remove(picture);
     m_pictureIndex += m_view.pictureOrderMarks().forwards ? -1 : 1;
-    m_view.setDeleteCaption(m_currentPicture + QStringLiteral(" Deleted"));
+    m_view.setDeleteCaption(picture + QStringLiteral(" Deleted"));
     SetNextWallpaper();
 }

@@ -36,12 +36,15 @@ public:
     bool confirmDelete() override
     {
         ++confirmations;
+        if (whileAsking)
+            whileAsking();
         return answerOk;
     }
     void reportError(const QString& text) override { errors.append(text); }
 
     PictureOrderMarks marks{false, true};
     bool answerOk = true;
+    std::function<void()> whileAsking;  // what the event loop runs while the box is open
     int confirmations = 0;
     QStringList captions;
     QStringList errors;
@@ -234,6 +237,19 @@ TEST_F(WallpaperChangerTest, DeleteAsksThenRemovesAndMovesOn)
     EXPECT_EQ(changer().PictureIndex(), 1);
     EXPECT_EQ(setter.calls.size(), 2);
     EXPECT_NE(setter.calls.last(), first);
+}
+
+TEST_F(WallpaperChangerTest, DeleteRemovesThePictureTheUserWasAskedAbout)
+{
+    touch("a.bmp");
+    touch("b.bmp");
+    changer().SetNextWallpaper();
+    const QString asked = changer().CurrentPicture();
+    view.whileAsking = [&] { changer().SetNextWallpaper(); };  // Timer2 ticks under the box
+    changer().DeleteCurrentPicture();
+    EXPECT_FALSE(QFileInfo::exists(asked));
+    EXPECT_EQ(listed().size(), 1);
+    EXPECT_TRUE(view.captions.contains(asked + QStringLiteral(" Deleted")));
 }
 
 TEST_F(WallpaperChangerTest, DeletingTheOnlyPictureLeavesTheDeletedCaption)
