@@ -38,16 +38,7 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
         // monitor, and the program directory was fixed when the window was made.
         {QStringLiteral("settings"), [&form] { form.LoadSettingsNow(); }},
         {QStringLiteral("CPU meter"),
-         [&performance, &menu, &plain] {
-             if (menu.CPUMeter->isChecked()) {
-                 performance.SetCpuBarVisible(true);
-                 performance.SetPerformanceTimerEnabled(true);
-                 return;
-             }
-             performance.SetCpuBarVisible(false);
-             if (plain.performanceDisplay == 0)
-                 performance.SetPerformanceTimerEnabled(false);
-         }},
+         [&performance] { performance.ApplyCpuMeterCheckMark(); }},
         {QStringLiteral("wallpaper at start"),
          [&wallpaper, &menu] {
              if (menu.ChangeWallStartup->isChecked())

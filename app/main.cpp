@@ -7,12 +7,17 @@
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
+#include "platform/display_platform.h"
+#include "platform/find_file_ignoring_case.h"
 #include "platform/logind_power_actions.h"
+#include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -50,6 +55,9 @@ int main(int argc, char** argv)
         return RunPowerSwitch(*powerSwitch, powerActions);
     }
 
+    const DisplayPlatformChoice displayPlatform = ChooseDisplayPlatform(QProcessEnvironment::systemEnvironment());
+    if (!displayPlatform.forcedPlatform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", displayPlatform.forcedPlatform);
     if (!displayReachable()) {
         const QByteArray display = qgetenv("DISPLAY");
         std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
@@ -66,6 +74,12 @@ int main(int argc, char** argv)
     NuboApplication app(argc, argv);
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
+    if (!displayPlatform.forcedPlatform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    if (!displayPlatform.notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(displayPlatform.notice));
+    // The Wayland application id and the desktop entry's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("nubo"));
     // Minimised, the window is hidden and only the tray icon is left; the program ends
     // by "E&xit" alone.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -78,13 +92,19 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    DesktopSoundOutput sound([] { QApplication::beep(); });
+    DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
     AutoPowerSource power;
     SystemClock clock;
-    BatteryMonitor battery(power, sound, clock, programDirectory);
+    BatteryMonitor battery(power, sound, clock, programDirectory, [](const QString& path) {
+        const QFileInfo file(path);
+        return !FindFileIgnoringCase(file.path() + u'/', file.fileName()).isEmpty();
+    });
 
-    TForm1 Form1(battery, sound, clock, programDirectory);
+    ProcStatisticsSource statistics;
+    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
+                     [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
     Form1.show();

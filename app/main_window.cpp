@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/application_title.h"
 #include "app/arrange_displays.h"
 #include "app/error_box.h"
 #include "app/form_key_press.h"
@@ -13,8 +14,10 @@
 #include "battery/battery_status.h"
 #include "config/settings.h"
 #include "config/user_error.h"
+#include "perf/perf_dialog.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "timekeeping/alarm_dialog.h"
 #include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
@@ -29,8 +32,10 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
+#include <array>
 
 namespace {
 
@@ -79,16 +84,15 @@ std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 
 } // namespace
 
-TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
-               std::unique_ptr<TrayService> tray)
+TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
+               QString programDirectory, std::unique_ptr<TrayService> tray)
     : TTrayIconForm(orDesktopTray(std::move(tray)), nullptr, windowFlagsFor(false, false))
     , m_battery(battery)
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
-    , m_time(sound, clock, *this)
-    , m_performance(*this)
+    , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
@@ -96,6 +100,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
     m_settings = std::make_unique<BoundSettings>(settingsBindings());
+    m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
@@ -126,6 +131,7 @@ void TForm1::createComponents()
     ledDefaults(LEDClock1);
     LEDClock1->setInterval(ClockTickMs);
     place(LEDClock1, "LEDClock1", {0, 0, ClockWidth, 20});
+    connect(LEDClock1, &TLEDClock::OnTimer, this, [this] { m_time.LEDClock1Timer(); });
 
     LEDLabel4 = new TLEDLabel(this);
     ledDefaults(LEDLabel4);
@@ -227,7 +233,7 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, m_performance, m_wallpaper, *m_shell};
+    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
@@ -446,6 +452,7 @@ void TForm1::SaveSettings()
 void TForm1::ReloadConfiguration()
 {
     LoadSettingsNow();
+    m_performance->ApplyLoadedSettings();
 }
 
 void TForm1::UpdateBatteryStatus()
@@ -511,9 +518,113 @@ void TForm1::setClockInterval(int milliseconds)
     LEDClock1->setInterval(milliseconds);
 }
 
+TimerMode TForm1::timerMode() const
+{
+    if (PopupMenu1->Timer4->isChecked())
+        return TimerMode::Stopwatch;
+    if (PopupMenu1->CounterMenu->isChecked())
+        return TimerMode::Countdown;
+    return TimerMode::Clock;
+}
+
+void TForm1::showTimerMode(TimerMode mode)
+{
+    PopupMenu& menu = *PopupMenu1;
+    menu.Timer4->setChecked(mode == TimerMode::Stopwatch);
+    menu.Timer4->setEnabled(mode != TimerMode::Countdown);
+    menu.CounterMenu->setChecked(mode == TimerMode::Countdown);
+    menu.CounterMenu->setEnabled(mode != TimerMode::Stopwatch);
+    LEDClock1->setVisible(mode == TimerMode::Clock);
+    LEDLabel4->setVisible(mode != TimerMode::Clock);
+}
+
+void TForm1::setReadout(const QString& text)
+{
+    LEDLabel4->setCaption(text);
+}
+
+void TForm1::setApplicationTitle(const QString& title)
+{
+    SetApplicationTitle(title);
+}
+
+QString TForm1::batteryTimeText() const
+{
+    return LEDLabel1->caption();
+}
+
+QString TForm1::batteryChargeText() const
+{
+    return LEDLabel2->caption();
+}
+
+void TForm1::saveSettings()
+{
+    SaveSettings();
+}
+
+PlainSettings& TForm1::plainSettings()
+{
+    return m_settings->plain();
+}
+
+void TForm1::editAlarms(std::array<AlarmSetting, AlarmCount>& alarms)
+{
+    TAlarmForm form(alarms, this);
+    form.exec();
+}
+
 void TForm1::setCpuBarVisible(bool visible)
 {
     NeatoMeter2->setVisible(visible);
+}
+
+void TForm1::setCpuBarCompleted(int percent)
+{
+    NeatoMeter2->setCompleted(percent);
+}
+
+void TForm1::setReadoutText(const QString& text)
+{
+    LEDLabel3->setCaption(text);
+}
+
+void TForm1::setReadoutShown(bool shown)
+{
+    LEDLabel1->setVisible(!shown);
+    LEDLabel2->setVisible(!shown);
+    LEDLabel3->setVisible(shown);
+}
+
+void TForm1::setPerformanceKeyCaption(const QString& caption)
+{
+    PopupMenu1->PerformanceKey->setText(caption);
+}
+
+ReadoutForm TForm1::checkedReadoutForm() const
+{
+    const PopupMenu& menu = *PopupMenu1;
+    if (menu.PerfN->isChecked())
+        return ReadoutForm::Normal;
+    if (menu.PerfK->isChecked())
+        return ReadoutForm::Kilo;
+    if (menu.PerfM->isChecked())
+        return ReadoutForm::Mega;
+    return ReadoutForm::Off;
+}
+
+void TForm1::checkReadoutItem(int mode)
+{
+    const PopupMenu& menu = *PopupMenu1;
+    const std::array<QAction*, 4> items{menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM};
+    if (mode >= 0 && mode < int(items.size()))
+        items[std::size_t(mode)]->setChecked(true);
+}
+
+void TForm1::showKeyChooser()
+{
+    TPerf dialog(*m_performance, DialogOwner());
+    dialog.exec();
 }
 
 // --- System commands ----------------------------------------------------------
@@ -529,9 +640,10 @@ bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& 
     return InputQuery(caption, prompt, value);
 }
 
+// ShowMessage: its caption is the application title, which the clock keeps at the time.
 void TForm1::showMessage(const QString& text)
 {
-    ShowInformation(text);
+    QMessageBox::information(this, ApplicationTitle(), text);
 }
 
 void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)

@@ -29,6 +29,7 @@ class Clock;
 class PopupMenu;
 class QLabel;
 class SoundOutput;
+class StatisticsSource;
 class TLEDClock;
 class TLEDLabel;
 class TNeatoMeter;
@@ -47,10 +48,10 @@ class TForm1 : public TTrayIconForm,
                public ShellView {
     Q_OBJECT
 public:
-    // programDirectory ends with a path separator. tray: the notification area to use
-    // (null: the desktop's).
-    TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
-           std::unique_ptr<TrayService> tray = nullptr);
+    // programDirectory ends with a path separator. statistics: what the CPU bar and the
+    // performance read-out show. tray: the notification area to use (null: the desktop's).
+    TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
+           QString programDirectory, std::unique_ptr<TrayService> tray = nullptr);
     ~TForm1() override;
 
     // Components at their designed places. They take no mouse input of their own.
@@ -70,7 +71,7 @@ public:
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
     TimeServices& timeServices() { return m_time; }
-    PerformanceMonitor& performanceMonitor() { return m_performance; }
+    PerformanceMonitor& performanceMonitor() { return *m_performance; }
     WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
     ShellCommands& shellCommands() { return *m_shell; }
     // What the menu and the keys dispatch to.
@@ -123,11 +124,27 @@ public:
     void setTrayTip(const QString& text) override;
     void setTrayIcon(const QString& name) override;
 
-    // TimeView.
+    // TimeView (setTrayTip above serves it too).
     void setClockInterval(int milliseconds) override;
+    TimerMode timerMode() const override;
+    void showTimerMode(TimerMode mode) override;
+    void setReadout(const QString& text) override;
+    void setApplicationTitle(const QString& title) override;
+    QString batteryTimeText() const override;
+    QString batteryChargeText() const override;
+    void saveSettings() override;
+    PlainSettings& plainSettings() override;
+    void editAlarms(std::array<AlarmSetting, AlarmCount>& alarms) override;
 
     // PerformanceView.
     void setCpuBarVisible(bool visible) override;
+    void setCpuBarCompleted(int percent) override;
+    void setReadoutText(const QString& text) override;
+    void setReadoutShown(bool shown) override;
+    void setPerformanceKeyCaption(const QString& caption) override;
+    ReadoutForm checkedReadoutForm() const override;
+    void checkReadoutItem(int mode) override;
+    void showKeyChooser() override;
 
     // ShellView.
     bool confirm(const QString& caption, const QString& text) override;
@@ -172,7 +189,7 @@ private:
     std::unique_ptr<BoundSettings> m_settings;
     SettingsFile m_settingsFile;
     TimeServices m_time;
-    PerformanceMonitor m_performance;
+    std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
     WallpaperChanger m_wallpaper;
     LogindPowerActions m_powerActions;
     DetachedProcessStarter m_processStarter;

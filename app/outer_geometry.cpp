@@ -37,7 +37,7 @@ void OuterGeometry::setSize(QSize outer)
 {
     const QPoint topLeft = position();
     m_size = outer;
-    place(topLeft);
+    place(m_request.resize(topLeft, m_size, screenRectangles()));
 }
 
 void OuterGeometry::refresh()

@@ -58,3 +58,11 @@ QPoint OuterPosition::request(QPoint requested, QSize outerSize, const QList<QRe
     m_placed = PlaceOnScreens(requested, outerSize, screens);
     return m_placed;
 }
+
+QPoint OuterPosition::resize(QPoint actual, QSize outerSize, const QList<QRect>& screens)
+{
+    if (actual != m_placed)
+        return actual;
+    m_placed = PlaceOnScreens(m_requested, outerSize, screens);
+    return m_placed;
+}

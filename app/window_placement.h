@@ -21,6 +21,9 @@ class OuterPosition {
 public:
     // Asks for the window at `requested`; returns where to put it.
     QPoint request(QPoint requested, QSize outerSize, const QList<QRect>& screens);
+    // The window at `actual` takes a new size: placed again from the request while it is
+    // where the request put it, so that it stays on the screen whole; else left as it is.
+    QPoint resize(QPoint actual, QSize outerSize, const QList<QRect>& screens);
     // The window now is at `actual`, by whatever hand.
     QPoint saved(QPoint actual) const { return actual == m_placed ? m_requested : actual; }
     QPoint placed() const { return m_placed; }

@@ -60,6 +60,7 @@ void AutoPowerSource::chooseBackend()
 
 void AutoPowerSource::onPrepareForSleep(bool start)
 {
+    emit preparingForSleep(start);
     if (!start)
         emit powerChanged();
 }

@@ -126,11 +126,13 @@ logind_calls() {
     --method org.freedesktop.DBus.Mock.GetCalls
 }
 
+# start_sound_server [RATE [CHANNELS]]: a sound server whose one sink records into $T/played.raw
+# (s16le). A sink in the format of the program's sound files (16000 1) records them unchanged.
 start_sound_server() {
   mkfifo "$T/sink.fifo"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
     -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" \
-    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes" &
+    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" &
   NUBO_PIDS+=($!)
   export PULSE_SERVER=unix:$T/pulse
   cat "$T/sink.fifo" >>"$T/played.raw" &
@@ -138,11 +140,12 @@ start_sound_server() {
   wait_for 10 pactl info || fail "pulseaudio did not start"
 }
 
-# A laptop's desktop: a display with a tray, and UPower reporting a battery at 55 % with no
-# time estimate; then a fresh program directory.
+# A laptop's desktop: a display with a tray, a sound server, and UPower reporting a battery
+# at 55 % with no time estimate; then a fresh program directory.
 start_laptop_desktop() {
   start_display
   start_tray
+  start_sound_server
   start_system_bus
   start_upower_mock true
   set_display_device 55.0 0 2
@@ -177,3 +180,66 @@ open_menu_window() {
 }
 menu_open() { open_menu_window >/dev/null; }
 menu_closed() { ! open_menu_window >/dev/null; }
+
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.
+start_window_manager() {
+  openbox --sm-disable >"$T/openbox.log" 2>&1 &
+  NUBO_PIDS+=($!)
+  wait_for 10 window_manager_running || fail "openbox did not start"
+}
+
+# window_geometry WID: X Y WIDTH HEIGHT of the window itself, in root coordinates.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# frame_extents WID: LEFT RIGHT TOP BOTTOM of the frame the window manager says it draws (0s without).
+frame_extents() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] || extents=0,0,0,0
+  tr ',' ' ' <<<"$extents"
+}
+
+# outer_geometry WID: X Y WIDTH HEIGHT of the window with its frame.
+outer_geometry() {
+  local x y w h l r t b
+  read -r x y w h < <(window_geometry "$1")
+  read -r l r t b < <(frame_extents "$1")
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+# The program's main window: its visible tool window (the tray icon's window is none).
+main_window_id() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_UTILITY && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# outer_is "X Y WIDTH HEIGHT": the main window, frame included, has this rectangle.
+outer_is() {
+  local w
+  w=$(main_window_id) && [ -n "$w" ] && [ "$(outer_geometry "$w")" = "$1" ]
+}
+
+# Prints the outer rectangle of the main window, for failure messages.
+outer_now() {
+  local w
+  w=$(main_window_id) && [ -n "$w" ] && echo "$(outer_geometry "$w") (frame $(frame_extents "$w"))" || echo "no window"
+}
+
+# The XEmbed tray icon: a window of class nubo somewhere below one of trayer's windows.
+tray_icon_window() {
+  local panel
+  for panel in $(xdotool search --class trayer); do
+    xwininfo -tree -id "$panel" | awk '/^ +0x.*\("nubo" "nubo"\)/ {print $1; found=1; exit} END {exit !found}' \
+      && return 0
+  done
+  return 1
+}
+icon_embedded() { tray_icon_window >/dev/null; }
