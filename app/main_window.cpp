@@ -260,7 +260,7 @@ void TForm1::setWindowColor(TColor color)
 
 void TForm1::LoadSettingsNow()
 {
-    ::LoadSettings(settingsPath(), *m_settings, m_clock);
+    const QString problems = m_settingsFile.load(settingsPath(), *m_settings, m_clock);
     PopupMenu& menu = *PopupMenu1;
     if (!menu.DisplayClock->isChecked()) {
         menu.Timer4->setEnabled(false);
@@ -271,6 +271,9 @@ void TForm1::LoadSettingsNow()
                     {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
                     menu.N5);
     RestorePictureOrder(menu.PicRandom, menu.PicSeq, menu.PicSeqFwd, menu.PicSeqBack);
+    // A bad value costs its own key only, so the load and whatever called it go on.
+    if (!problems.isEmpty())
+        ReportError(ErrorKind::User, problems);
 }
 
 void TForm1::ApplyStayOnTopFromCheckMark()
@@ -450,7 +453,9 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
+    const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
+    if (!notice.isEmpty())
+        ShowInformation(notice);
 }
 
 void TForm1::ReloadConfiguration()

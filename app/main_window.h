@@ -3,6 +3,7 @@
 #include "app/live_settings.h"
 #include "app/outer_geometry.h"
 #include "config/bound_settings.h"
+#include "config/settings_file.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "app/tray_icon_form.h"
@@ -87,7 +88,8 @@ public:
     // The outer top-left corner, frame included, where the window is now.
     QPoint outerPosition() const { return m_geometry.position(); }
 
-    // LoadSettings and the steps that follow a load that ran to its end.
+    // LoadSettings and the steps that follow it; what could not be read is shown in
+    // the error box afterwards.
     void LoadSettingsNow();
     // "Stay On &Top" from its check mark: the start-up step.
     void ApplyStayOnTopFromCheckMark();
@@ -193,6 +195,7 @@ private:
     QString m_programDirectory;
     SettingsLocation m_settingsLocation;
     std::unique_ptr<BoundSettings> m_settings;
+    SettingsFile m_settingsFile;
     TimeServices m_time;
     std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
     LogindPowerActions m_powerActions;
