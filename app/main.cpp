@@ -8,6 +8,7 @@
 #include "platform/desktop_sound_output.h"
 #include "platform/logind_power_actions.h"
 #include "platform/program_directory.h"
+#include "platform/system_bus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
     // made under an application object that is then destroyed receives no more signals.
     if (const auto powerSwitch = ParsePowerSwitch(arguments)) {
         QCoreApplication core(argc, argv);
-        LogindPowerActions powerActions;
+        LogindPowerActions powerActions(SystemBusAddress());
         return RunPowerSwitch(*powerSwitch, powerActions);
     }
 
@@ -69,7 +70,8 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     DesktopSoundOutput sound([] { QApplication::beep(); });
-    AutoPowerSource power;
+    SystemBusLink systemBus;
+    AutoPowerSource power(systemBus);
     SystemClock clock;
     const QString programDirectory = ProgramDirectory();
     BatteryMonitor battery(power, sound, clock, programDirectory);
