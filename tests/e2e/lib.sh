@@ -11,6 +11,8 @@ nubo_cleanup() {
   for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${NUBO_PIDS[i]}
     kill "$pid" 2>/dev/null || true
+    # A test may have stopped the process (a hung bus daemon); a stopped one never ends.
+    kill -CONT "$pid" 2>/dev/null || true
   done
   for pid in "${NUBO_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
@@ -66,10 +68,12 @@ start_session_bus() {
 }
 
 # A private bus that the program takes for the system bus.
+# A private bus that the program takes for the system bus; SYSTEM_BUS_PID is its daemon.
 start_system_bus() {
   dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
     --address=unix:path=$T/sysbus.sock >"$T/sysbus.txt"
-  NUBO_PIDS+=($(sed -n 2p "$T/sysbus.txt"))
+  SYSTEM_BUS_PID=$(sed -n 2p "$T/sysbus.txt")
+  NUBO_PIDS+=($SYSTEM_BUS_PID)
   export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p "$T/sysbus.txt")
 }
 
