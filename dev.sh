@@ -2,6 +2,7 @@
 # One command from a fresh Debian 12 machine: installs what is missing, builds, then runs Nubo or every test.
 #   ./dev.sh run    build and start Nubo
 #   ./dev.sh test   build and run every unit and end-to-end test with ctest
+#   ./dev.sh fuzz [SECONDS]  fuzz every tests/fuzz target for SECONDS each (default 300)
 set -euo pipefail
 cd "$(dirname "$0")"
 case "${1:-}" in
@@ -13,8 +14,15 @@ case "${1:-}" in
     scripts/install-deps.sh test
     make test CMAKE_FLAGS="-DNUBO_WERROR=ON"
     ;;
+  fuzz)
+    scripts/install-deps.sh test
+    for target in tests/fuzz/*_fuzzer.cpp; do
+      name=$(basename "$target" _fuzzer.cpp)
+      tests/fuzz/run_fuzzer.sh "$name" "${2:-300}"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [SECONDS]" >&2
     exit 64
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include "app/application_title.h"
 #include "config/user_error.h"
+#include "widgets/dialog_owner.h"
 
 #include <QMessageBox>
 #include <exception>
@@ -11,9 +12,9 @@ namespace {
 void showMessageBox(ErrorKind kind, const QString& text)
 {
     if (kind == ErrorKind::User)
-        QMessageBox::warning(nullptr, ApplicationTitle(), text);
+        QMessageBox::warning(DialogOwner(), ApplicationTitle(), text);
     else
-        QMessageBox::critical(nullptr, ApplicationTitle(), text);
+        QMessageBox::critical(DialogOwner(), ApplicationTitle(), text);
 }
 
 ErrorPresenter& presenter()

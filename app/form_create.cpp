@@ -28,6 +28,8 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
 {
     PopupMenu& menu = *form.PopupMenu1;
     const PlainSettings& plain = form.liveSettings().plain();
+    PerformanceMonitor& performance = form.performanceMonitor();
+    WallpaperChanger& wallpaper = form.wallpaperChanger();
     return {
         {QStringLiteral("tray icon"),
          [&form] { form.AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")), QStringLiteral("Nubo! Battery Monitor")); }},
@@ -36,20 +38,11 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
         // monitor, and the program directory was fixed when the window was made.
         {QStringLiteral("settings"), [&form] { form.LoadSettingsNow(); }},
         {QStringLiteral("CPU meter"),
-         [&form, &menu, &plain] {
-             if (menu.CPUMeter->isChecked()) {
-                 form.SetCpuBarVisible(true);
-                 form.SetPerformanceTimerEnabled(true);
-                 return;
-             }
-             form.SetCpuBarVisible(false);
-             if (plain.performanceDisplay == 0)
-                 form.SetPerformanceTimerEnabled(false);
-         }},
+         [&performance] { performance.ApplyCpuMeterCheckMark(); }},
         {QStringLiteral("wallpaper at start"),
-         [&form, &menu] {
+         [&wallpaper, &menu] {
              if (menu.ChangeWallStartup->isChecked())
-                 form.SetNextWallpaper();
+                 wallpaper.SetNextWallpaper();
          }},
         {QStringLiteral("window style"), [&form] { form.ApplyStayOnTopFromCheckMark(); }},
         {QStringLiteral("chime mode"),
@@ -58,7 +51,7 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
          [&menu, &plain] {
              checkRadioItem({menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM}, plain.performanceDisplay);
          }},
-        {QStringLiteral("performance settings"), [&form] { form.ApplyPerformanceSettings(); }},
+        {QStringLiteral("performance settings"), [&performance] { performance.ApplyPerformanceSettings(); }},
         // ToggleTitle flips the mark back and applies it, so the loaded "Hide Title"
         // reaches the border.
         {QStringLiteral("title"),
@@ -72,7 +65,7 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
                  menu.DisplayIcons->setChecked(true);
          }},
         {QStringLiteral("battery timer"), [&form] { form.ArmBatteryTimer(); }},
-        {QStringLiteral("wallpaper timer"), [&form] { form.ArmWallpaperTimer(); }},
+        {QStringLiteral("wallpaper timer"), [&wallpaper] { wallpaper.ArmWallpaperTimer(); }},
         {QStringLiteral("layout"), [&form] { form.ArrangeDisplays(); }},
         {QStringLiteral("battery status"), [&form] { form.UpdateBatteryStatus(); }},
     };

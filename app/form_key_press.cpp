@@ -1,6 +1,9 @@
 #include "app/form_key_press.h"
 
-#include "app/menu_commands.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
+#include "timekeeping/time_commands.h"
+#include "wallpaper/wallpaper_commands.h"
 #include "app/popup_menu.h"
 
 #include <QAction>
@@ -14,27 +17,27 @@ bool Is(QChar key, char letter)
 
 }  // namespace
 
-void FormKeyPress(PopupMenu& menu, MenuCommands& commands, QChar& key)
+void FormKeyPress(PopupMenu& menu, const CommandSet& commands, QChar& key)
 {
     if (key == QLatin1Char(' '))
-        commands.PopupMenuAtCorner();
+        commands.window.PopupMenuAtCorner();
     if (Is(key, 'w'))
-        commands.SetNextWallpaper();
+        commands.wallpaper.SetNextWallpaper();
     if (Is(key, 's') && menu.Timer4->isChecked())
-        commands.StopwatchStartStop();
+        commands.time.StopwatchStartStop();
     if (Is(key, 'r') && menu.Timer4->isChecked())
-        commands.StopwatchReset();
+        commands.time.StopwatchReset();
     if (Is(key, 's') && menu.CounterMenu->isChecked()) {
-        if (commands.CountdownRunning())
-            commands.CountdownStop();
-        else if (commands.CountdownMinutes() <= 0)
+        if (commands.time.CountdownRunning())
+            commands.time.CountdownStop();
+        else if (commands.time.CountdownMinutes() <= 0)
             key = QLatin1Char('T');
         else
-            commands.CountdownStart();
-        commands.SetClockInterval(commands.CountdownRunning() ? 1 : 300);
+            commands.time.CountdownStart();
+        commands.time.SetClockInterval(commands.time.CountdownRunning() ? 1 : ClockTickMs);
     }
     if (Is(key, 't') && menu.CounterMenu->isChecked())
-        commands.CountdownTimeSet();
+        commands.time.CountdownTimeSet();
     if (Is(key, 't') && !menu.CounterMenu->isChecked())
-        commands.SayTheTime();
+        commands.time.SayTheTime();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config/plain_settings.h"
 #include "config/settings.h"
 #include "widgets/color.h"
 
@@ -7,75 +8,24 @@
 #include <QString>
 #include <array>
 #include <functional>
-#include <map>
 
 class QAction;
 
-// One alarm slot as the settings hold it.
-struct AlarmSetting {
-    bool on = false;
-    bool daily = false;
-    double time = 0.0;  // days since 1899-12-30 00:00 local time
-    QString message;
-};
+// The places in the window that hold live settings, as bindings for BoundSettings.
 
-inline constexpr int AlarmCount = 6;
-inline constexpr int UserCommandCount = 9;
+// A boolean held as the check mark of `item`. Ticking it by a load or a set clears
+// `radioPartner` (PicRandom clears PicSeq, PicSeqFwd clears PicSeqBack); clearing it
+// leaves the partner as it was.
+SettingBinding CheckMarkBinding(QAction* item, QAction* radioPartner = nullptr);
 
-// The options that have no home in a menu item or a control.
-struct PlainSettings {
-    int chimer = 0;                       // 0 off, 1 once, 2 as many as the hour, 3 spoken
-    QString lastRun = QStringLiteral(" ");
-    int batteryLifeMinutes = 270;
-    int updateIntervalSeconds = 0;        // 0 = battery timer off
-    QString wallpaperDirectory = QStringLiteral("c:\\windows\\");
-    int wallpaperChangeIntervalSeconds = 0;
-    int performanceDisplay = 0;           // 0 off, 1 normal, 2 KiB, 3 MiB
-    QString performanceKey = QStringLiteral("KERNEL\\CPUUsage");
-    int performanceRefreshIntervalSeconds = 0;
-    std::array<AlarmSetting, AlarmCount> alarms;
-    std::array<QString, UserCommandCount> userOptions;   // captions of U11..U91
-    std::array<QString, UserCommandCount> userCommands;  // what U11..U91 run
-};
+// A colour held by a control; `afterSet`, when given, runs once the colour is in
+// place (the last colour of a group hands the group's colours to their copies).
+SettingBinding ColourBinding(std::function<TColor()> get, std::function<void(TColor)> set,
+                             std::function<void()> afterSet = {});
 
-// The store that LoadSettings and SaveSettings work on in the running program. It
-// keeps no copy of what the window shows: booleans are the menu check marks, colours
-// the controls' colours, "Top"/"Left" the window position. So a menu command that
-// changes an option changes exactly what the next save writes.
-class LiveSettings final : public SettingsStore {
-public:
-    struct ColourSlot {
-        std::function<TColor()> get;
-        std::function<void(TColor)> set;
-    };
-
-    struct Bindings {
-        std::map<SettingId, QAction*> checkMarks;  // every boolean except the alarms'
-        std::map<SettingId, ColourSlot> colours;
-        std::function<QPoint()> position;          // outer top-left corner of the window
-        std::function<void(QPoint)> move;
-        // The radio partners that a load ticks away: ticking "Wallpaper Random"
-        // clears PicSeq, ticking "Wallpaper Sequential" (PicSeqFwd) clears PicSeqBack.
-        QAction* picSeq = nullptr;
-        QAction* picSeqBack = nullptr;
-        // Run right after the last colour of a group has been loaded.
-        std::function<void()> clockColoursLoaded;    // LEDLabel4 takes the clock's colours
-        std::function<void()> battStatColoursLoaded; // LEDLabel2 takes LEDLabel1's colours
-        std::function<void()> backgroundLoaded;      // both meters take the window colour
-    };
-
-    explicit LiveSettings(Bindings bindings);
-
-    SettingValue get(SettingKey key) const override;
-    void set(SettingKey key, const SettingValue& value) override;
-
-    PlainSettings& plain() { return m_plain; }
-    const PlainSettings& plain() const { return m_plain; }
-
-private:
-    Bindings m_bindings;
-    PlainSettings m_plain;
-};
+// One coordinate of the window's outer top-left corner: "Left" (x) or "Top" (y).
+enum class Axis { X, Y };
+SettingBinding PositionBinding(Axis axis, std::function<QPoint()> position, std::function<void(QPoint)> move);
 
 // The load steps that follow a load that ran to its end: every user option whose text
 // differs from its own digit gives its item that caption and shows it and N5. A load

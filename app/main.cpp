@@ -2,16 +2,21 @@
 #include "app/error_box.h"
 #include "app/form_create.h"
 #include "app/main_window.h"
+#include "app/single_instance.h"
 #include "battery/battery_status.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
+#include "platform/display_platform.h"
 #include "platform/logind_power_actions.h"
+#include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
 #include "platform/system_bus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcessEnvironment>
 #include <cstdio>
 #include <xcb/xcb.h>
 
@@ -49,6 +54,9 @@ int main(int argc, char** argv)
         return RunPowerSwitch(*powerSwitch, powerActions);
     }
 
+    const DisplayPlatformChoice displayPlatform = ChooseDisplayPlatform(QProcessEnvironment::systemEnvironment());
+    if (!displayPlatform.forcedPlatform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", displayPlatform.forcedPlatform);
     if (!displayReachable()) {
         const QByteArray display = qgetenv("DISPLAY");
         std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
@@ -65,19 +73,34 @@ int main(int argc, char** argv)
     NuboApplication app(argc, argv);
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
+    if (!displayPlatform.forcedPlatform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
+    if (!displayPlatform.notice.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(displayPlatform.notice));
+    // The Wayland application id and the desktop entry's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("nubo"));
     // Minimised, the window is hidden and only the tray icon is left; the program ends
     // by "E&xit" alone.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString programDirectory = ProgramDirectory();
+    SingleInstance instance(programDirectory);
+    if (!instance.isFirst()) {
+        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        instance.askRunningToShow();
+        return 0;
+    }
 
     DesktopSoundOutput sound([] { QApplication::beep(); });
     SystemBusLink systemBus;
     AutoPowerSource power(systemBus);
     SystemClock clock;
-    const QString programDirectory = ProgramDirectory();
     BatteryMonitor battery(power, sound, clock, programDirectory);
 
-    TForm1 Form1(battery, sound, clock, programDirectory);
+    ProcStatisticsSource statistics;
+    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
     Form1.show();
     return app.exec();

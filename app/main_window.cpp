@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/about_dialog.h"
 #include "app/arrange_displays.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
@@ -11,8 +12,10 @@
 #include "battery/battery_status.h"
 #include "config/settings.h"
 #include "config/user_error.h"
+#include "perf/perf_dialog.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
@@ -28,14 +31,13 @@
 #include <QPainter>
 #include <QStyleHints>
 #include <QWindow>
-#include <limits>
+#include <array>
 
 namespace {
 
 constexpr int ClockWidth = 72;
 constexpr int ReadoutHalfWidth = 36;
 constexpr int MenuCornerInset = 20;  // the menu opens this far inside the bottom-right corner
-constexpr int ClockTickMs = 300;
 
 // The reset colours of the LED read-outs.
 constexpr TColor ResetBack = clBlack;
@@ -78,26 +80,30 @@ std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 
 } // namespace
 
-TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
-               std::unique_ptr<TrayService> tray)
+TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
+               QString programDirectory, std::unique_ptr<TrayService> tray)
     : TTrayIconForm(orDesktopTray(std::move(tray)), nullptr, windowFlagsFor(false, false))
     , m_battery(battery)
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
+    , m_settingsLocation(m_programDirectory, UserConfigHome())
+    , m_time(sound, clock, *this)
 {
     setObjectName(QStringLiteral("Form1"));
+    SetDialogOwner(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
-    m_settings = std::make_unique<LiveSettings>(settingsBindings());
-    m_outerSize = QSize(ClockWidth + 32, 45);
-    resize(m_outerSize);
-    move(396, 7);
+    m_settings = std::make_unique<BoundSettings>(settingsBindings());
+    m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
+    m_shell = std::make_unique<ShellCommands>(
+        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
+    setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
+    m_geometry.setSize(QSize(ClockWidth + 32, 45));
+    m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
 
     connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
-    // Timer2 (wallpaper) and Timer3 (statistics) have nothing to run until the
-    // wallpaper changer and the performance monitor exist; they are never started.
 }
 
 TForm1::~TForm1() = default;
@@ -170,59 +176,64 @@ void TForm1::createComponents()
 
     PopupMenu1 = new PopupMenu(this);
     setPopupMenu(PopupMenu1->menu);
-    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, *this, sender); });
+    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
 }
 
-LiveSettings::Bindings TForm1::settingsBindings()
+BoundSettings::HeldElsewhere TForm1::settingsBindings()
 {
     PopupMenu& menu = *PopupMenu1;
-    LiveSettings::Bindings bindings;
-    bindings.checkMarks = {
-        {SettingId::Icons, menu.DisplayIcons},
-        {SettingId::Clock, menu.DisplayClock},
-        {SettingId::BatteryStatus, menu.DisplayBatt},
-        {SettingId::StayOnTop, menu.OnTop},
-        {SettingId::Sound, menu.Sound},
-        {SettingId::Minimized, menu.MinimizeItem},
-        {SettingId::HideTitle, menu.NoTitle},
-        {SettingId::WallpaperChangeAtStartup, menu.ChangeWallStartup},
-        {SettingId::CpuMeter, menu.CPUMeter},
-        {SettingId::WallpaperRandom, menu.PicRandom},
-        {SettingId::WallpaperSequential, menu.PicSeqFwd},
+    const auto colour = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
+                           void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor),
+                           std::function<void()> afterSet = {}) {
+        return ColourBinding([gadget, get] { return (gadget->*get)(); },
+                             [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
     };
-    const auto slot = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
-                         void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor)) {
-        return LiveSettings::ColourSlot{[gadget, get] { return (gadget->*get)(); },
-                                        [gadget, set](TColor color) { (gadget->*set)(color); }};
-    };
-    bindings.colours = {
-        {SettingId::ClockLit, slot(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
-        {SettingId::ClockUnlit, slot(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
-        {SettingId::ClockBack, slot(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor)},
-        {SettingId::BattStatLit, slot(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::BattStatUnlit, slot(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::BattStatBack, slot(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::PerfStatLit, slot(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {SettingId::PerfStatUnlit, slot(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {SettingId::PerfStatBack, slot(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {SettingId::Background, {[this] { return m_color; }, [this](TColor color) { setWindowColor(color); }}},
-    };
-    bindings.position = [this] { return pos(); };
-    bindings.move = [this](QPoint point) { move(point); };
-    bindings.picSeq = menu.PicSeq;
-    bindings.picSeqBack = menu.PicSeqBack;
-    bindings.clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
-    bindings.battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
-    bindings.backgroundLoaded = [this] {
+    const auto position = [this] { return m_geometry.savedPosition(); };
+    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
+    // The last colour of a group read by a load hands the group's colours to their copies.
+    const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
+    const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
+    const auto backgroundLoaded = [this] {
         NeatoMeter1->setBackColor(m_color);
         NeatoMeter2->setBackColor(m_color);
     };
-    return bindings;
+    return {
+        {{SettingId::Top}, PositionBinding(Axis::Y, position, moveTo)},
+        {{SettingId::Left}, PositionBinding(Axis::X, position, moveTo)},
+        {{SettingId::Icons}, CheckMarkBinding(menu.DisplayIcons)},
+        {{SettingId::Clock}, CheckMarkBinding(menu.DisplayClock)},
+        {{SettingId::BatteryStatus}, CheckMarkBinding(menu.DisplayBatt)},
+        {{SettingId::StayOnTop}, CheckMarkBinding(menu.OnTop)},
+        {{SettingId::Sound}, CheckMarkBinding(menu.Sound)},
+        {{SettingId::Minimized}, CheckMarkBinding(menu.MinimizeItem)},
+        {{SettingId::HideTitle}, CheckMarkBinding(menu.NoTitle)},
+        {{SettingId::WallpaperChangeAtStartup}, CheckMarkBinding(menu.ChangeWallStartup)},
+        {{SettingId::CpuMeter}, CheckMarkBinding(menu.CPUMeter)},
+        {{SettingId::WallpaperRandom}, CheckMarkBinding(menu.PicRandom, menu.PicSeq)},
+        {{SettingId::WallpaperSequential}, CheckMarkBinding(menu.PicSeqFwd, menu.PicSeqBack)},
+        {{SettingId::ClockLit}, colour(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
+        {{SettingId::ClockUnlit}, colour(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
+        {{SettingId::ClockBack}, colour(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor, clockColoursLoaded)},
+        {{SettingId::BattStatLit}, colour(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::BattStatUnlit}, colour(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::BattStatBack},
+         colour(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor, battStatColoursLoaded)},
+        {{SettingId::PerfStatLit}, colour(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
+        {{SettingId::PerfStatUnlit}, colour(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
+        {{SettingId::PerfStatBack}, colour(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
+        {{SettingId::Background},
+         ColourBinding([this] { return m_color; }, [this](TColor color) { setWindowColor(color); }, backgroundLoaded)},
+    };
+}
+
+CommandSet TForm1::commands()
+{
+    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
 {
-    return SettingsFilePath(m_programDirectory);
+    return m_settingsLocation.readPath();
 }
 
 void TForm1::setWindowColor(TColor color)
@@ -240,7 +251,7 @@ void TForm1::LoadSettingsNow()
     if (!menu.DisplayClock->isChecked()) {
         menu.Timer4->setEnabled(false);
         menu.CounterMenu->setEnabled(false);
-        ClockModeOff();
+        m_time.ClockModeOff();
     }
     ShowUserOptions(m_settings->plain(),
                     {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
@@ -250,35 +261,22 @@ void TForm1::LoadSettingsNow()
 
 void TForm1::ApplyStayOnTopFromCheckMark()
 {
-    applyWindowFlags(PopupMenu1->OnTop->isChecked());
+    applyWindowFlags(!titleShown(), PopupMenu1->OnTop->isChecked());
 }
 
 // --- Window ---------------------------------------------------------------
 
-void TForm1::applyWindowFlags(bool stayOnTop)
+void TForm1::applyWindowFlags(bool noTitle, bool stayOnTop)
 {
-    const Qt::WindowFlags flags = windowFlagsFor(PopupMenu1->NoTitle->isChecked(), stayOnTop);
+    const Qt::WindowFlags flags = windowFlagsFor(noTitle, stayOnTop);
     if (flags == windowFlags())
         return;
-    const QPoint position = pos();
     const bool wasVisible = isVisible();
-    setWindowFlags(flags);  // hides the window and drops its native window
-    move(position);
-    applyOuterSize();
+    // Hides the window and drops its native window.
+    m_geometry.keepThrough([this, flags] { setWindowFlags(flags); });
     SetSkipTaskbar(this);
     if (wasVisible)
         show();
-}
-
-void TForm1::applyOuterSize()
-{
-    // The layout's sizes include the frame; the client area gets what is left of them.
-    const QMargins frame = FrameExtents(this);
-    const QSize client(std::max(0, m_outerSize.width() - frame.left() - frame.right()),
-                       std::max(0, m_outerSize.height() - frame.top() - frame.bottom()));
-    // A native window cannot be smaller than one pixel; a zero height keeps the window
-    // alive for the tray menu.
-    setFixedSize(client.expandedTo(QSize(1, 1)));
 }
 
 void TForm1::HideTaskbarButton()
@@ -297,15 +295,14 @@ void TForm1::ArrangeDisplays()
     LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
     LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
     NeatoMeter2->move(0, layout.cpuBarTop);
-    m_outerSize.setHeight(layout.outerHeight);
-    applyOuterSize();
+    m_geometry.setSize({m_geometry.size().width(), layout.outerHeight});
 }
 
 void TForm1::ToggleTitle()
 {
     QAction* noTitle = PopupMenu1->NoTitle;
     noTitle->setChecked(!noTitle->isChecked());
-    applyWindowFlags(windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    applyWindowFlags(noTitle->isChecked(), staysOnTop());
     ArrangeDisplays();
     UpdateBatteryStatus();
     HideTaskbarButton();
@@ -318,13 +315,15 @@ void TForm1::ToggleMinimized()
         menu.MinimizeItem->setChecked(false);
         menu.OnTop->setVisible(true);
         menu.NoTitle->setVisible(true);
+        // A window the window manager minimised would be shown minimised again.
+        setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
         raise();
         activateWindow();
         return;
     }
     menu.MinimizeItem->setChecked(true);
-    ClockModeOff();
+    m_time.ClockModeOff();
     menu.OnTop->setVisible(false);
     menu.NoTitle->setVisible(false);
     // Only the tray icon is left; quitOnLastWindowClosed is off, so this ends nothing.
@@ -348,9 +347,10 @@ void TForm1::FormPaint()
 
 void TForm1::StayOnTopCommand()
 {
-    // The window's own state decides, not the check mark.
-    const bool onTop = !windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-    applyWindowFlags(onTop);
+    // The window's own state decides, not the check mark; the border stays as it is,
+    // whatever "&No Title" shows after a reload of the settings.
+    const bool onTop = !staysOnTop();
+    applyWindowFlags(!titleShown(), onTop);
     PopupMenu1->OnTop->setChecked(onTop);
 }
 
@@ -407,8 +407,9 @@ void TForm1::ColorCommand(ColorItem item)
 
 QPoint TForm1::menuCorner() const
 {
-    const QRect outer = frameGeometry();
-    return {outer.left() + outer.width() - MenuCornerInset, outer.top() + outer.height() - MenuCornerInset};
+    const QPoint topLeft = m_geometry.position();
+    const QSize size = m_geometry.size();
+    return {topLeft.x() + size.width() - MenuCornerInset, topLeft.y() + size.height() - MenuCornerInset};
 }
 
 void TForm1::PopupMenuAtCorner()
@@ -435,12 +436,13 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(settingsPath(), *m_settings);
+    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
 }
 
 void TForm1::ReloadConfiguration()
 {
     LoadSettingsNow();
+    m_performance->ApplyLoadedSettings();
 }
 
 void TForm1::UpdateBatteryStatus()
@@ -486,10 +488,9 @@ void TForm1::setCaption(const QString& caption)
 
 void TForm1::setOuterWidth(int width)
 {
-    if (width == m_outerSize.width())
+    if (width == m_geometry.size().width())
         return;
-    m_outerSize.setWidth(width);
-    applyOuterSize();
+    m_geometry.setSize({width, m_geometry.size().height()});
 }
 
 void TForm1::setTrayTip(const QString& text)
@@ -502,88 +503,103 @@ void TForm1::setTrayIcon(const QString& name)
     SetTrayIcon(NuboIcon(name));
 }
 
-void TForm1::PlayWaveFile(const QString& fileName, int plays)
-{
-    m_sound.playWaveFile(fileName, plays);
-}
-
-// --- Performance ------------------------------------------------------------
-
-void TForm1::SetCpuBarVisible(bool visible)
-{
-    NeatoMeter2->setVisible(visible);
-}
-
-void TForm1::SetPerformanceTimerEnabled(bool enabled)
-{
-    m_performanceTimerEnabled = enabled;
-    restartPerformanceTimer();
-}
-
-void TForm1::restartPerformanceTimer()
-{
-    const qint64 periodMs = qint64(m_settings->plain().performanceRefreshIntervalSeconds) * 1000;
-    // An interval of 0 would make a QTimer fire without pause.
-    if (m_performanceTimerEnabled && periodMs > 0 && periodMs <= std::numeric_limits<int>::max())
-        Timer3.start(int(periodMs));
-    else
-        Timer3.stop();
-}
-
-void TForm1::SetClockInterval(int milliseconds)
+void TForm1::setClockInterval(int milliseconds)
 {
     LEDClock1->setInterval(milliseconds);
 }
 
-// The stopwatch and countdown are not available yet: the clock just goes back to its
-// normal tick.
-void TForm1::ClockModeOff()
+void TForm1::setCpuBarVisible(bool visible)
 {
-    SetClockInterval(ClockTickMs);
+    NeatoMeter2->setVisible(visible);
 }
 
-// --- Not available yet --------------------------------------------------------
-// The following commands belong to features that this build does not have yet. Each
-// does nothing, so a click on its item only runs the steps every click runs.
-
-void TForm1::ShowAboutBox() {}
-void TForm1::SuspendCommand() {}
-void TForm1::ShutDownCommand() {}
-void TForm1::RunCommand() {}
-void TForm1::VolumeControl() {}
-void TForm1::DateTimeSettings() {}
-void TForm1::EditConfiguration() {}
-void TForm1::RunUserCommand(int) {}
-void TForm1::SayTheTime() {}
-void TForm1::StopwatchMenuCommand() {}
-void TForm1::CountdownMenuCommand() {}
-void TForm1::StopwatchStartStop() {}
-void TForm1::StopwatchReset() {}
-bool TForm1::CountdownRunning() const { return false; }  // no countdown can be running
-int TForm1::CountdownMinutes() const { return 0; }       // no countdown length can be set
-void TForm1::CountdownStop() {}
-void TForm1::CountdownStart() {}
-void TForm1::CountdownTimeSet() {}
-void TForm1::AlarmEditor() {}
-void TForm1::ApplyPerformanceSettings() {}
-void TForm1::PerformanceKeyChooser() {}
-void TForm1::SetNextWallpaper() {}
-void TForm1::ArmWallpaperTimer() {}
-void TForm1::ResetPictureIndex() {}
-void TForm1::DeleteCurrentPicture() {}
-
-int TForm1::CountPictures(const QString&)
+void TForm1::setCpuBarCompleted(int percent)
 {
-    throw UserError(QStringLiteral("The wallpaper changer is not available in this version."));
+    NeatoMeter2->setCompleted(percent);
+}
+
+void TForm1::setReadoutText(const QString& text)
+{
+    LEDLabel3->setCaption(text);
+}
+
+void TForm1::setReadoutShown(bool shown)
+{
+    LEDLabel1->setVisible(!shown);
+    LEDLabel2->setVisible(!shown);
+    LEDLabel3->setVisible(shown);
+}
+
+void TForm1::setPerformanceKeyCaption(const QString& caption)
+{
+    PopupMenu1->PerformanceKey->setText(caption);
+}
+
+ReadoutForm TForm1::checkedReadoutForm() const
+{
+    const PopupMenu& menu = *PopupMenu1;
+    if (menu.PerfN->isChecked())
+        return ReadoutForm::Normal;
+    if (menu.PerfK->isChecked())
+        return ReadoutForm::Kilo;
+    if (menu.PerfM->isChecked())
+        return ReadoutForm::Mega;
+    return ReadoutForm::Off;
+}
+
+void TForm1::checkReadoutItem(int mode)
+{
+    const PopupMenu& menu = *PopupMenu1;
+    const std::array<QAction*, 4> items{menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM};
+    if (mode >= 0 && mode < int(items.size()))
+        items[std::size_t(mode)]->setChecked(true);
+}
+
+void TForm1::showKeyChooser()
+{
+    TPerf dialog(*m_performance, DialogOwner());
+    dialog.exec();
+}
+
+// --- System commands ----------------------------------------------------------
+
+bool TForm1::confirm(const QString& caption, const QString& text)
+{
+    return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
+}
+
+bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& value)
+{
+    return InputQuery(caption, prompt, value);
+}
+
+void TForm1::showMessage(const QString& text)
+{
+    ShowInformation(text);
+}
+
+void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)
+{
+    TAboutBox box(info, goToHomePage, DialogOwner());
+    box.exec();
+}
+
+bool TForm1::operationalSounds() const
+{
+    return PopupMenu1->Sound->isChecked();
 }
 
 // --- Events -------------------------------------------------------------------
 
 bool TForm1::event(QEvent* event)
 {
-    // A new native window (frame or stay-on-top changed) starts without the hints.
-    if (event->type() == QEvent::WinIdChange)
+    // A new native window (frame or stay-on-top changed) starts without the hints and
+    // without a frame of the window manager's yet.
+    if (event->type() == QEvent::WinIdChange) {
         SetSkipTaskbar(this);
+        m_geometry.refresh();
+    }
     return TTrayIconForm::event(event);
 }
 
@@ -596,7 +612,6 @@ void TForm1::paintEvent(QPaintEvent*)
 void TForm1::showEvent(QShowEvent* event)
 {
     TTrayIconForm::showEvent(event);
-    applyOuterSize();
     // Hiding from inside the show would leave the native window mapped; apply the
     // "&Minimize" state once the show has finished.
     QMetaObject::invokeMethod(this, &TForm1::FormPaint, Qt::QueuedConnection);
@@ -604,9 +619,36 @@ void TForm1::showEvent(QShowEvent* event)
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    // The window manager's close (its button, Alt+F4) is "E&xit", by the menu item's own
+    // road, so that it saves and ends the same way.
+    if (event->spontaneous()) {
+        event->ignore();
+        PopupMenu1->Exit->trigger();
+        return;
+    }
     TTrayIconForm::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    TTrayIconForm::changeEvent(event);
+    // The window manager's minimise is "&Minimize": to the tray, ticked.
+    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized)
+        && !PopupMenu1->MinimizeItem->isChecked())
+        PopupMenu1->MinimizeItem->trigger();
+}
+
+void TForm1::ShowWindowOnRequest()
+{
+    if (PopupMenu1->MinimizeItem->isChecked()) {
+        PopupMenu1->MinimizeItem->trigger();
+        return;
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event)
@@ -617,7 +659,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     QChar key = text.front();
-    FormKeyPress(*PopupMenu1, *this, key);
+    FormKeyPress(*PopupMenu1, commands(), key);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

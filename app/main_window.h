@@ -1,9 +1,20 @@
 #pragma once
 
 #include "app/live_settings.h"
-#include "app/menu_commands.h"
+#include "app/outer_geometry.h"
+#include "config/bound_settings.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
 #include "app/tray_icon_form.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
+#include "perf/performance_monitor.h"
+#include "platform/detached_process_starter.h"
+#include "platform/launcher.h"
+#include "platform/logind_power_actions.h"
+#include "platform/shell_commands.h"
+#include "timekeeping/time_services.h"
+#include "wallpaper/wallpaper_changer.h"
 #include "widgets/color.h"
 
 #include <QPoint>
@@ -17,6 +28,7 @@ class Clock;
 class PopupMenu;
 class QLabel;
 class SoundOutput;
+class StatisticsSource;
 class TLEDClock;
 class TLEDLabel;
 class TNeatoMeter;
@@ -27,13 +39,18 @@ class TrayService;
 // bar, and a double click shows or hides its title. It never has a taskbar entry and
 // can be minimised to the tray icon alone. It owns every component and holds the
 // program's state in its menu check marks and its controls.
-class TForm1 : public TTrayIconForm, public MenuCommands, public BatteryView {
+class TForm1 : public TTrayIconForm,
+               public WindowCommands,
+               public BatteryView,
+               public TimeView,
+               public PerformanceView,
+               public ShellView {
     Q_OBJECT
 public:
-    // programDirectory ends with a path separator. tray: the notification area to use
-    // (null: the desktop's).
-    TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, QString programDirectory,
-           std::unique_ptr<TrayService> tray = nullptr);
+    // programDirectory ends with a path separator. statistics: what the CPU bar and the
+    // performance read-out show. tray: the notification area to use (null: the desktop's).
+    TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
+           QString programDirectory, std::unique_ptr<TrayService> tray = nullptr);
     ~TForm1() override;
 
     // Components at their designed places. They take no mouse input of their own.
@@ -47,33 +64,39 @@ public:
     QLabel* IcoDisplay = nullptr;        // the mains plug, uncovered by the wide window
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
-    QTimer Timer2;  // wallpaper
-    QTimer Timer3;  // performance statistics
 
-    LiveSettings& liveSettings() { return *m_settings; }
+    BoundSettings& liveSettings() { return *m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
+    TimeServices& timeServices() { return m_time; }
+    PerformanceMonitor& performanceMonitor() { return *m_performance; }
+    WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
+    ShellCommands& shellCommands() { return *m_shell; }
+    // What the menu and the keys dispatch to.
+    CommandSet commands();
 
     // "Colors - Background": the window's colour.
     TColor windowColor() const { return m_color; }
     void setWindowColor(TColor color);
 
     // The outer size (frame included) that the layout and the battery update asked for.
-    QSize requestedOuterSize() const { return m_outerSize; }
+    QSize requestedOuterSize() const { return m_geometry.size(); }
+    // The outer top-left corner, frame included, where the window is now.
+    QPoint outerPosition() const { return m_geometry.position(); }
 
     // LoadSettings and the steps that follow a load that ran to its end.
     void LoadSettingsNow();
     // "Stay On &Top" from its check mark: the start-up step.
     void ApplyStayOnTopFromCheckMark();
-    // Timer3 is enabled (runs whenever it has a period).
-    bool performanceTimerEnabled() const { return m_performanceTimerEnabled; }
-
     // The handler of both the show and the paint of the window: re-applies the
     // "&Minimize" check mark.
     void FormPaint();
+    // A second start from the program folder asked for the window: brings it up, out of
+    // the tray if it was minimised there.
+    void ShowWindowOnRequest();
 
-    // MenuCommands.
+    // WindowCommands.
     SettingsStore& settings() override { return *m_settings; }
     void HideTaskbarButton() override;
     void UpdateBatteryStatus() override;
@@ -89,37 +112,6 @@ public:
     void SaveSettings() override;
     void ReloadConfiguration() override;
     void ArmBatteryTimer() override;
-    void ShowAboutBox() override;
-    void SuspendCommand() override;
-    void ShutDownCommand() override;
-    void RunCommand() override;
-    void VolumeControl() override;
-    void DateTimeSettings() override;
-    void EditConfiguration() override;
-    void RunUserCommand(int n) override;
-    void PlayWaveFile(const QString& fileName, int plays) override;
-    void SayTheTime() override;
-    void ClockModeOff() override;
-    void StopwatchMenuCommand() override;
-    void CountdownMenuCommand() override;
-    void StopwatchStartStop() override;
-    void StopwatchReset() override;
-    bool CountdownRunning() const override;
-    int CountdownMinutes() const override;
-    void CountdownStop() override;
-    void CountdownStart() override;
-    void CountdownTimeSet() override;
-    void SetClockInterval(int milliseconds) override;
-    void AlarmEditor() override;
-    void ApplyPerformanceSettings() override;
-    void SetCpuBarVisible(bool visible) override;
-    void SetPerformanceTimerEnabled(bool enabled) override;
-    void PerformanceKeyChooser() override;
-    void SetNextWallpaper() override;
-    void ArmWallpaperTimer() override;
-    int CountPictures(const QString& directory) override;
-    void ResetPictureIndex() override;
-    void DeleteCurrentPicture() override;
 
     // BatteryView.
     void setTimeText(const QString& text) override;
@@ -129,6 +121,26 @@ public:
     void setOuterWidth(int width) override;
     void setTrayTip(const QString& text) override;
     void setTrayIcon(const QString& name) override;
+
+    // TimeView.
+    void setClockInterval(int milliseconds) override;
+
+    // PerformanceView.
+    void setCpuBarVisible(bool visible) override;
+    void setCpuBarCompleted(int percent) override;
+    void setReadoutText(const QString& text) override;
+    void setReadoutShown(bool shown) override;
+    void setPerformanceKeyCaption(const QString& caption) override;
+    ReadoutForm checkedReadoutForm() const override;
+    void checkReadoutItem(int mode) override;
+    void showKeyChooser() override;
+
+    // ShellView.
+    bool confirm(const QString& caption, const QString& text) override;
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    void showMessage(const QString& text) override;
+    void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
+    bool operationalSounds() const override;
 
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
@@ -140,6 +152,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -148,23 +161,30 @@ protected:
 
 private:
     void createComponents();
-    LiveSettings::Bindings settingsBindings();
-    // Window flags from the "&No Title" check mark and the stay-on-top state; changing
-    // them recreates the native window, so the position, size and hints are put back.
-    void applyWindowFlags(bool stayOnTop);
-    void applyOuterSize();
+    BoundSettings::HeldElsewhere settingsBindings();
+    // Window flags for a border or none and for staying on top or not; changing them
+    // recreates the native window, so the position, size and hints are put back.
+    void applyWindowFlags(bool noTitle, bool stayOnTop);
+    bool titleShown() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
+    bool staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QPoint menuCorner() const;
-    void restartPerformanceTimer();
     std::optional<TColor> pickColor(TColor initial);
 
     BatteryMonitor& m_battery;
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
-    std::unique_ptr<LiveSettings> m_settings;
+    SettingsLocation m_settingsLocation;
+    std::unique_ptr<BoundSettings> m_settings;
+    TimeServices m_time;
+    std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
+    WallpaperChanger m_wallpaper;
+    LogindPowerActions m_powerActions;
+    DetachedProcessStarter m_processStarter;
+    Launcher m_launcher{m_processStarter};
+    std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
     TColor m_color = clBtnFace;
-    QSize m_outerSize;
-    bool m_performanceTimerEnabled = false;
+    OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin

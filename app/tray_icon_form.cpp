@@ -2,11 +2,11 @@
 
 #include "app/system_tray_service.h"
 #include "app/tray_service.h"
+#include "app/x11_window.h"
 
 #include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
-#include <QWindow>
 
 TTrayIconForm::TTrayIconForm(QWidget* parent, Qt::WindowFlags flags)
     : TTrayIconForm(std::make_unique<SystemTrayService>(), parent, flags)
@@ -17,7 +17,7 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
                              Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , m_service(std::move(service))
-    , m_notifier(*m_service, [this] { return currentNativeWindow(); })
+    , m_notifier(*m_service, [this] { return CurrentNativeWindow(this); })
 {
     connect(m_service.get(), &TrayService::pressed, this, &TTrayIconForm::openPopupMenuAtCursor);
     m_retryTimer.setInterval(std::chrono::seconds(2));
@@ -25,15 +25,6 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
 }
 
 TTrayIconForm::~TTrayIconForm() = default;
-
-quintptr TTrayIconForm::currentNativeWindow()
-{
-    // QWidget::winId() keeps naming the old native window when a change of the window
-    // flags replaced it behind the same QWindow; the QWindow knows the current one.
-    const quintptr id = winId();
-    const QWindow* handle = windowHandle();
-    return handle ? static_cast<quintptr>(handle->winId()) : id;
-}
 
 void TTrayIconForm::AddTrayIcon(int id, const QIcon& icon, const QString& tip)
 {

@@ -48,7 +48,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    quintptr currentNativeWindow();
     void openPopupMenuAtCursor();
     void startRetryIfWaiting();
     void retryTray();

@@ -1,6 +1,11 @@
 #include "app/user_click.h"
 
-#include "app/menu_commands.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
+#include "perf/perf_commands.h"
+#include "platform/system_commands.h"
+#include "timekeeping/time_commands.h"
+#include "wallpaper/wallpaper_commands.h"
 #include "app/popup_menu.h"
 #include "config/integer_text.h"
 #include "config/user_error.h"
@@ -19,12 +24,12 @@ namespace {
 
 // A number prompt on an integer option, opened with the current value. On OK the
 // typed text must convert before anything is stored; on Cancel nothing changes.
-bool PromptForInteger(MenuCommands& commands, const QString& caption, const QString& prompt, SettingId id)
+bool PromptForInteger(const CommandSet& commands, const QString& caption, const QString& prompt, SettingId id)
 {
-    QString text = QString::number(std::get<int>(commands.settings().get({id})));
-    if (!commands.InputQuery(caption, prompt, text))
+    QString text = QString::number(std::get<int>(commands.window.settings().get({id})));
+    if (!commands.window.InputQuery(caption, prompt, text))
         return false;
-    commands.settings().set({id}, StrToInt(text));
+    commands.window.settings().set({id}, StrToInt(text));
     return true;
 }
 
@@ -42,153 +47,153 @@ void SelectOrder(QAction* item, QAction* partner)
         item->setChecked(true);
 }
 
-void SelectChime(MenuCommands& commands, QAction* item, int mode)
+void SelectChime(const CommandSet& commands, QAction* item, int mode)
 {
-    commands.settings().set({SettingId::Chimer}, mode);
+    commands.window.settings().set({SettingId::Chimer}, mode);
     item->setChecked(true);
 }
 
-void SelectPerformanceDisplay(MenuCommands& commands, QAction* item, int mode)
+void SelectPerformanceDisplay(const CommandSet& commands, QAction* item, int mode)
 {
-    commands.settings().set({SettingId::PerformanceDisplay}, mode);
+    commands.window.settings().set({SettingId::PerformanceDisplay}, mode);
     item->setChecked(true);
 }
 
-void ClockItem(PopupMenu& menu, MenuCommands& commands)
+void ClockItem(PopupMenu& menu, const CommandSet& commands)
 {
     const bool show = !menu.DisplayClock->isChecked();
     menu.DisplayClock->setChecked(show);
     menu.Timer4->setEnabled(show);
     menu.CounterMenu->setEnabled(show);
     if (!show)
-        commands.ClockModeOff();
-    commands.ArrangeDisplays();
+        commands.time.ClockModeOff();
+    commands.window.ArrangeDisplays();
 }
 
-void IconsItem(PopupMenu& menu, MenuCommands& commands)
+void IconsItem(PopupMenu& menu, const CommandSet& commands)
 {
     if (menu.DisplayIcons->isChecked()) {
         menu.DisplayIcons->setChecked(false);
     } else {
         menu.DisplayIcons->setChecked(true);
-        commands.UpdateBatteryStatus();
+        commands.window.UpdateBatteryStatus();
     }
-    commands.ArrangeDisplays();
+    commands.window.ArrangeDisplays();
 }
 
-void CpuMeterItem(PopupMenu& menu, MenuCommands& commands)
+void CpuMeterItem(PopupMenu& menu, const CommandSet& commands)
 {
     if (menu.CPUMeter->isChecked()) {
         menu.CPUMeter->setChecked(false);
-        commands.SetCpuBarVisible(false);
-        if (std::get<int>(commands.settings().get({SettingId::PerformanceDisplay})) == 0)
-            commands.SetPerformanceTimerEnabled(false);
+        commands.perf.SetCpuBarVisible(false);
+        if (std::get<int>(commands.window.settings().get({SettingId::PerformanceDisplay})) == 0)
+            commands.perf.SetPerformanceTimerEnabled(false);
     } else {
         menu.CPUMeter->setChecked(true);
-        commands.SetCpuBarVisible(true);
-        commands.SetPerformanceTimerEnabled(true);
+        commands.perf.SetCpuBarVisible(true);
+        commands.perf.SetPerformanceTimerEnabled(true);
     }
 }
 
-void PictureDirectoryItem(MenuCommands& commands)
+void PictureDirectoryItem(const CommandSet& commands)
 {
-    QString directory = std::get<QString>(commands.settings().get({SettingId::WallpaperDirectory}));
-    if (!commands.InputQuery("Wallpaper Picture Directory", "Specify the directory ending with a \\", directory))
+    QString directory = std::get<QString>(commands.window.settings().get({SettingId::WallpaperDirectory}));
+    if (!commands.window.InputQuery("Wallpaper Picture Directory", "Specify the directory ending with a \\", directory))
         return;
-    commands.settings().set({SettingId::WallpaperDirectory}, directory);
-    const int count = commands.CountPictures(directory);
-    commands.ShowInformation("I found " + QString::number(count) + " bitmaps and jpegs.");
-    commands.SaveSettings();
-    commands.ResetPictureIndex();
+    commands.window.settings().set({SettingId::WallpaperDirectory}, directory);
+    const int count = commands.wallpaper.CountPictures(directory);
+    commands.window.ShowInformation("I found " + QString::number(count) + " bitmaps and jpegs.");
+    commands.window.SaveSettings();
+    commands.wallpaper.ResetPictureIndex();
 }
 
 // The branch of one item; an item without a branch (a submenu holder) does nothing here.
-void RunBranch(PopupMenu& m, MenuCommands& c, QAction* sender)
+void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
 {
     if (sender == m.about) {
-        c.ShowAboutBox();
+        c.system.ShowAboutBox();
     } else if (sender == m.OnTop) {
-        c.StayOnTopCommand();
+        c.window.StayOnTopCommand();
     } else if (sender == m.NoTitle) {
-        c.ToggleTitle();
+        c.window.ToggleTitle();
     } else if (sender == m.MinimizeItem) {
-        c.ToggleMinimized();
+        c.window.ToggleMinimized();
     } else if (sender == m.DateTime) {
-        c.DateTimeSettings();
+        c.system.DateTimeSettings();
     } else if (sender == m.Timer4) {
         if (m.DisplayClock->isChecked())
-            c.StopwatchMenuCommand();
+            c.time.StopwatchMenuCommand();
     } else if (sender == m.CounterMenu) {
         if (m.DisplayClock->isChecked())
-            c.CountdownMenuCommand();
+            c.time.CountdownMenuCommand();
     } else if (sender == m.mAlarm) {
-        c.AlarmEditor();
-        c.SaveSettings();
+        c.time.AlarmEditor();
+        c.window.SaveSettings();
     } else if (sender == m.Suspend) {
-        c.SuspendCommand();
+        c.system.SuspendCommand();
     } else if (sender == m.ExitWindows) {
-        c.ShutDownCommand();
+        c.system.ShutDownCommand();
     } else if (sender == m.Run) {
-        c.RunCommand();
+        c.system.RunCommand();
     } else if (sender == m.Exit) {
-        c.SaveSettings();
-        c.CloseMainWindow();
+        c.window.SaveSettings();
+        c.window.CloseMainWindow();
     }
     // "&Display Options".
     else if (sender == m.DisplayClock) {
         ClockItem(m, c);
     } else if (sender == m.DisplayBatt) {
         Toggle(m.DisplayBatt);
-        c.ArrangeDisplays();
+        c.window.ArrangeDisplays();
     } else if (sender == m.DisplayIcons) {
         IconsItem(m, c);
     } else if (sender == m.C_LitSections) {
-        c.ColorCommand(ColorItem::C_LitSections);
+        c.window.ColorCommand(ColorItem::C_LitSections);
     } else if (sender == m.C_UnlitSections) {
-        c.ColorCommand(ColorItem::C_UnlitSections);
+        c.window.ColorCommand(ColorItem::C_UnlitSections);
     } else if (sender == m.C_Background) {
-        c.ColorCommand(ColorItem::C_Background);
+        c.window.ColorCommand(ColorItem::C_Background);
     } else if (sender == m.C_Reset) {
-        c.ColorCommand(ColorItem::C_Reset);
+        c.window.ColorCommand(ColorItem::C_Reset);
     } else if (sender == m.B_LitSections) {
-        c.ColorCommand(ColorItem::B_LitSections);
+        c.window.ColorCommand(ColorItem::B_LitSections);
     } else if (sender == m.B_UnlitSections) {
-        c.ColorCommand(ColorItem::B_UnlitSections);
+        c.window.ColorCommand(ColorItem::B_UnlitSections);
     } else if (sender == m.B_Background) {
-        c.ColorCommand(ColorItem::B_Background);
+        c.window.ColorCommand(ColorItem::B_Background);
     } else if (sender == m.B_Reset) {
-        c.ColorCommand(ColorItem::B_Reset);
+        c.window.ColorCommand(ColorItem::B_Reset);
     } else if (sender == m.P_LitSections) {
-        c.ColorCommand(ColorItem::P_LitSections);
+        c.window.ColorCommand(ColorItem::P_LitSections);
     } else if (sender == m.P_UnlitSections) {
-        c.ColorCommand(ColorItem::P_UnlitSections);
+        c.window.ColorCommand(ColorItem::P_UnlitSections);
     } else if (sender == m.P_Background) {
-        c.ColorCommand(ColorItem::P_Background);
+        c.window.ColorCommand(ColorItem::P_Background);
     } else if (sender == m.P_Reset) {
-        c.ColorCommand(ColorItem::P_Reset);
+        c.window.ColorCommand(ColorItem::P_Reset);
     } else if (sender == m.F_Background) {
-        c.ColorCommand(ColorItem::F_Background);
+        c.window.ColorCommand(ColorItem::F_Background);
     }
     // "&Sound Options".
     else if (sender == m.Sound) {
         Toggle(m.Sound);
     } else if (sender == m.TestC1) {
         SelectChime(c, m.TestC1, 1);
-        c.PlayWaveFile("Cuckoo.wav", 1);
+        c.time.PlayWaveFile("Cuckoo.wav", 1);
     } else if (sender == m.TestCH) {
         SelectChime(c, m.TestCH, 2);
-        c.PlayWaveFile("Cuckoo.wav", 2);
+        c.time.PlayWaveFile("Cuckoo.wav", 2);
     } else if (sender == m.TestCT) {
         SelectChime(c, m.TestCT, 3);
-        c.SayTheTime();
+        c.time.SayTheTime();
     } else if (sender == m.TestCX) {
         SelectChime(c, m.TestCX, 0);
     } else if (sender == m.Vol) {
-        c.VolumeControl();
+        c.system.VolumeControl();
     }
     // "&Wallpaper Options".
     else if (sender == m.ChangeWallpaper) {
-        c.SetNextWallpaper();
+        c.wallpaper.SetNextWallpaper();
     } else if (sender == m.ChangeWallStartup) {
         Toggle(m.ChangeWallStartup);
     } else if (sender == m.PictureDirectory) {
@@ -196,11 +201,11 @@ void RunBranch(PopupMenu& m, MenuCommands& c, QAction* sender)
     } else if (sender == m.AutoWallChange) {
         if (PromptForInteger(c, "Change Wallpaper Interval", "Interval in seconds, 0 for No Automatic Change",
                              SettingId::WallpaperChangeInterval)) {
-            c.SaveSettings();
-            c.ArmWallpaperTimer();
+            c.window.SaveSettings();
+            c.wallpaper.ArmWallpaperTimer();
         }
     } else if (sender == m.Delete1) {
-        c.DeleteCurrentPicture();
+        c.wallpaper.DeleteCurrentPicture();
     } else if (sender == m.PicRandom) {
         SelectOrder(m.PicRandom, m.PicSeq);
     } else if (sender == m.PicSeq) {
@@ -217,44 +222,44 @@ void RunBranch(PopupMenu& m, MenuCommands& c, QAction* sender)
         CpuMeterItem(m, c);
     } else if (sender == m.PerfN || sender == m.PerfK || sender == m.PerfM) {
         SelectPerformanceDisplay(c, sender, sender == m.PerfN ? 1 : sender == m.PerfK ? 2 : 3);
-        c.SetPerformanceTimerEnabled(true);
-        c.ApplyPerformanceSettings();
+        c.perf.SetPerformanceTimerEnabled(true);
+        c.perf.ApplyPerformanceSettings();
     } else if (sender == m.PerfO) {
         SelectPerformanceDisplay(c, m.PerfO, 0);
         if (!m.CPUMeter->isChecked())
-            c.SetPerformanceTimerEnabled(false);
-        c.ApplyPerformanceSettings();
+            c.perf.SetPerformanceTimerEnabled(false);
+        c.perf.ApplyPerformanceSettings();
     } else if (sender == m.PerformanceKey) {
-        c.PerformanceKeyChooser();
-        c.ApplyPerformanceSettings();
+        c.perf.PerformanceKeyChooser();
+        c.perf.ApplyPerformanceSettings();
     } else if (sender == m.PerformanceDisplayInterval) {
         if (PromptForInteger(c, "Performance Refresh Interval", "Interval in seconds, 0 for No Display",
                              SettingId::PerformanceRefreshInterval)) {
-            c.SaveSettings();
-            c.ApplyPerformanceSettings();
+            c.window.SaveSettings();
+            c.perf.ApplyPerformanceSettings();
         }
     }
     // "Other& Bits".
     else if (sender == m.SavePos) {
-        c.SaveSettings();
+        c.window.SaveSettings();
     } else if (sender == m.BatteryLife1) {
         if (PromptForInteger(c, "Battery Life Setup", "Win95 needs the Battery Life (mins) for some Laptops",
                              SettingId::BatteryLife))
-            c.SaveSettings();
+            c.window.SaveSettings();
     } else if (sender == m.UpdateInterval) {
         if (PromptForInteger(c, "Update Interval", "Battery Check interval in seconds, 0 for Automatic",
                              SettingId::UpdateInterval)) {
-            c.SaveSettings();
-            c.ArmBatteryTimer();
+            c.window.SaveSettings();
+            c.window.ArmBatteryTimer();
         }
     } else if (sender == m.Configuration1) {
-        c.EditConfiguration();
+        c.system.EditConfiguration();
     } else if (sender == m.Reload1) {
-        c.ReloadConfiguration();
+        c.window.ReloadConfiguration();
     } else {
         for (int n = 1; n <= 9; ++n) {
             if (sender == m.userItem(n)) {
-                c.RunUserCommand(n);
+                c.system.RunUserCommand(n);
                 break;
             }
         }
@@ -263,10 +268,10 @@ void RunBranch(PopupMenu& m, MenuCommands& c, QAction* sender)
 
 }  // namespace
 
-void UserClick(PopupMenu& menu, MenuCommands& commands, QAction* sender)
+void UserClick(PopupMenu& menu, const CommandSet& commands, QAction* sender)
 {
-    commands.HideTaskbarButton();
+    commands.window.HideTaskbarButton();
     RunBranch(menu, commands, sender);
-    commands.HideTaskbarButton();
-    commands.UpdateBatteryStatus();
+    commands.window.HideTaskbarButton();
+    commands.window.UpdateBatteryStatus();
 }

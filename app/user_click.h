@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MenuCommands;
+struct CommandSet;
 class PopupMenu;
 class QAction;
 
@@ -11,7 +11,7 @@ class QAction;
 // matches no branch, starts and ends by hiding the taskbar button and ends with
 // `UpdateBatteryStatus`. A UserError from a branch (a number prompt answered with
 // text that is no integer) escapes, and the rest of the click is skipped.
-void UserClick(PopupMenu& menu, MenuCommands& commands, QAction* sender);
+void UserClick(PopupMenu& menu, const CommandSet& commands, QAction* sender);
 
 // The conversion of a number prompt's text; text that is not an integer raises
 // UserError "'<text>' is not a valid integer value".

@@ -1,5 +1,6 @@
 #include "app/x11_window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QObject>
@@ -94,22 +95,12 @@ void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t
                    reinterpret_cast<const char*>(&event));
 }
 
-// The X window the widget is shown in now. QWidget::winId() is not enough: a change of
-// the window flags may replace the native window behind the same QWindow and leave
-// winId() naming the destroyed one.
-xcb_window_t currentWindow(QWidget* window)
-{
-    window->winId();  // creates the native window if it does not exist yet
-    QWindow* handle = window->windowHandle();
-    return static_cast<xcb_window_t>(handle ? handle->winId() : window->winId());
-}
-
 void applySkipTaskbar(QWidget* window)
 {
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    const xcb_window_t id = currentWindow(window);
+    const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
     const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
     const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
     const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
@@ -182,6 +173,13 @@ private:
 
 } // namespace
 
+quintptr CurrentNativeWindow(QWidget* window)
+{
+    const quintptr created = window->winId();  // creates the native window if need be
+    const QWindow* handle = window->windowHandle();
+    return handle ? static_cast<quintptr>(handle->winId()) : created;
+}
+
 void SetSkipTaskbar(QWidget* window)
 {
     if (!window || !x11Connection())
@@ -199,7 +197,7 @@ QMargins FrameExtents(QWidget* window)
     const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return {};
-    const xcb_window_t id = currentWindow(window);
+    const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL
@@ -209,4 +207,57 @@ QMargins FrameExtents(QWidget* window)
     // The property lists left, right, top, bottom.
     return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
                     static_cast<int>(v[3]));
+}
+
+class FrameExtentsWatcher::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter(QObject* context, QWidget* window, std::function<void()> changed, xcb_atom_t extents)
+        : m_context(context)
+        , m_window(window)
+        , m_changed(std::move(changed))
+        , m_extents(extents)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom != m_extents || !m_window->internalWinId() || !m_window->windowHandle()
+            || notify->window != static_cast<xcb_window_t>(m_window->windowHandle()->winId()))
+            return false;
+        // Qt reads the new extents from this same event; act once it has.
+        QMetaObject::invokeMethod(m_context, m_changed, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QObject* m_context;
+    QWidget* m_window;
+    std::function<void()> m_changed;
+    xcb_atom_t m_extents;
+};
+
+FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> changed)
+{
+    xcb_connection_t* connection = x11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    if (extents == XCB_ATOM_NONE)
+        return;
+    m_filter = new Filter(this, window, std::move(changed), extents);
+    qApp->installNativeEventFilter(m_filter);
+}
+
+FrameExtentsWatcher::~FrameExtentsWatcher()
+{
+    if (!m_filter)
+        return;
+    qApp->removeNativeEventFilter(m_filter);
+    delete m_filter;
 }

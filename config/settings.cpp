@@ -2,6 +2,7 @@
 
 #include "config/date_time_text.h"
 #include "config/ini_file.h"
+#include "config/plain_settings.h"
 #include "config/integer_text.h"
 #include "config/user_error.h"
 #include "platform/clock.h"
@@ -17,55 +18,55 @@ namespace {
 using Id = SettingId;
 using Type = SettingType;
 
-constexpr int AlarmCount = 6;
-constexpr int UserCommandCount = 9;
+// Check marks, colours and the window position: the window binds them.
+constexpr PlainField InWindow{};
 
 std::vector<SettingDeclaration> buildDeclarations()
 {
     std::vector<SettingDeclaration> d = {
-        {{Id::Top}, "Top", Type::Integer, 7, true},
-        {{Id::Left}, "Left", Type::Integer, 396, true},
-        {{Id::Icons}, "Icons", Type::Boolean, true, true},
-        {{Id::Clock}, "Clock", Type::Boolean, true, true},
-        {{Id::BatteryStatus}, "BatteryStatus", Type::Boolean, true, true},
-        {{Id::StayOnTop}, "StayOnTop", Type::Boolean, true, true},
-        {{Id::Sound}, "Sound", Type::Boolean, true, true},
-        {{Id::Chimer}, "Chimer", Type::Integer, 0, true},
-        {{Id::LastRun}, "Last Run", Type::String, QStringLiteral(" "), true},
-        {{Id::Minimized}, "Minimized", Type::Boolean, false, true},
-        {{Id::HideTitle}, "Hide Title", Type::Boolean, false, true},
-        {{Id::BatteryLife}, "Battery Life", Type::Integer, 270, true},
-        {{Id::UpdateInterval}, "Update Interval", Type::Integer, 0, true},
-        {{Id::WallpaperDirectory}, "WallPaper Directory", Type::String, QStringLiteral("c:\\windows\\"), true},
-        {{Id::WallpaperChangeAtStartup}, "WallPaper Change at Startup", Type::Boolean, false, true},
-        {{Id::WallpaperChangeInterval}, "WallPaper Change Interval", Type::Integer, 0, true},
-        {{Id::CpuMeter}, "CPU Meter", Type::Boolean, true, true},
-        {{Id::PerformanceDisplay}, "Performance Display", Type::Integer, 0, true},
-        {{Id::PerformanceKey}, "Performance Key", Type::String, QStringLiteral("KERNEL\\CPUUsage"), true},
-        {{Id::PerformanceRefreshInterval}, "Performance Refresh Interval", Type::Integer, 0, true},
-        {{Id::WallpaperRandom}, "Wallpaper Random", Type::Boolean, true, true},
-        {{Id::WallpaperSequential}, "Wallpaper Sequential", Type::Boolean, true, true},
-        {{Id::ClockLit}, "Colors - Clock - Lit", Type::Colour, 0x00FF00, true},
-        {{Id::ClockUnlit}, "Colors - Clock - UnLit", Type::Colour, 0x004000, true},
-        {{Id::ClockBack}, "Colors - Clock - Back", Type::Colour, 0, true},
-        {{Id::BattStatLit}, "Colors - BattStat - Lit", Type::Colour, 0x00FF00, true},
-        {{Id::BattStatUnlit}, "Colors - BattStat - UnLit", Type::Colour, 0x004000, true},
-        {{Id::BattStatBack}, "Colors - BattStat - Back", Type::Colour, 0, true},
-        {{Id::PerfStatLit}, "Colors - PerfStat - Lit", Type::Colour, 0x00FF00, true},
-        {{Id::PerfStatUnlit}, "Colors - PerfStat - UnLit", Type::Colour, 0x004000, true},
-        {{Id::PerfStatBack}, "Colors - PerfStat - Back", Type::Colour, 0, true},
-        {{Id::Background}, "Colors - Background", Type::Colour, int(0x8000000Fu), true},
+        {{Id::Top}, "Top", Type::Integer, DefaultWindowTop, true, InWindow},
+        {{Id::Left}, "Left", Type::Integer, DefaultWindowLeft, true, InWindow},
+        {{Id::Icons}, "Icons", Type::Boolean, true, true, InWindow},
+        {{Id::Clock}, "Clock", Type::Boolean, true, true, InWindow},
+        {{Id::BatteryStatus}, "BatteryStatus", Type::Boolean, true, true, InWindow},
+        {{Id::StayOnTop}, "StayOnTop", Type::Boolean, true, true, InWindow},
+        {{Id::Sound}, "Sound", Type::Boolean, true, true, InWindow},
+        {{Id::Chimer}, "Chimer", Type::Integer, 0, true, PlainMember<&PlainSettings::chimer>()},
+        {{Id::LastRun}, "Last Run", Type::String, QStringLiteral(" "), true, PlainMember<&PlainSettings::lastRun>()},
+        {{Id::Minimized}, "Minimized", Type::Boolean, false, true, InWindow},
+        {{Id::HideTitle}, "Hide Title", Type::Boolean, false, true, InWindow},
+        {{Id::BatteryLife}, "Battery Life", Type::Integer, 270, true, PlainMember<&PlainSettings::batteryLifeMinutes>()},
+        {{Id::UpdateInterval}, "Update Interval", Type::Integer, 0, true, PlainMember<&PlainSettings::updateIntervalSeconds>()},
+        {{Id::WallpaperDirectory}, "WallPaper Directory", Type::String, QStringLiteral("c:\\windows\\"), true, PlainMember<&PlainSettings::wallpaperDirectory>()},
+        {{Id::WallpaperChangeAtStartup}, "WallPaper Change at Startup", Type::Boolean, false, true, InWindow},
+        {{Id::WallpaperChangeInterval}, "WallPaper Change Interval", Type::Integer, 0, true, PlainMember<&PlainSettings::wallpaperChangeIntervalSeconds>()},
+        {{Id::CpuMeter}, "CPU Meter", Type::Boolean, true, true, InWindow},
+        {{Id::PerformanceDisplay}, "Performance Display", Type::Integer, 0, true, PlainMember<&PlainSettings::performanceDisplay>()},
+        {{Id::PerformanceKey}, "Performance Key", Type::String, QStringLiteral("KERNEL\\CPUUsage"), true, PlainMember<&PlainSettings::performanceKey>()},
+        {{Id::PerformanceRefreshInterval}, "Performance Refresh Interval", Type::Integer, 0, true, PlainMember<&PlainSettings::performanceRefreshIntervalSeconds>()},
+        {{Id::WallpaperRandom}, "Wallpaper Random", Type::Boolean, true, true, InWindow},
+        {{Id::WallpaperSequential}, "Wallpaper Sequential", Type::Boolean, true, true, InWindow},
+        {{Id::ClockLit}, "Colors - Clock - Lit", Type::Colour, 0x00FF00, true, InWindow},
+        {{Id::ClockUnlit}, "Colors - Clock - UnLit", Type::Colour, 0x004000, true, InWindow},
+        {{Id::ClockBack}, "Colors - Clock - Back", Type::Colour, 0, true, InWindow},
+        {{Id::BattStatLit}, "Colors - BattStat - Lit", Type::Colour, 0x00FF00, true, InWindow},
+        {{Id::BattStatUnlit}, "Colors - BattStat - UnLit", Type::Colour, 0x004000, true, InWindow},
+        {{Id::BattStatBack}, "Colors - BattStat - Back", Type::Colour, 0, true, InWindow},
+        {{Id::PerfStatLit}, "Colors - PerfStat - Lit", Type::Colour, 0x00FF00, true, InWindow},
+        {{Id::PerfStatUnlit}, "Colors - PerfStat - UnLit", Type::Colour, 0x004000, true, InWindow},
+        {{Id::PerfStatBack}, "Colors - PerfStat - Back", Type::Colour, 0, true, InWindow},
+        {{Id::Background}, "Colors - Background", Type::Colour, int(0x8000000Fu), true, InWindow},
     };
     for (int n = 1; n <= AlarmCount; ++n) {
-        d.push_back({{Id::AlarmOn, n}, QStringLiteral("Alarm-%1 ON").arg(n), Type::Boolean, false, true});
-        d.push_back({{Id::AlarmDaily, n}, QStringLiteral("Alarm-%1 Daily").arg(n), Type::Boolean, false, true});
-        d.push_back({{Id::AlarmTime, n}, QStringLiteral("Alarm-%1 Time").arg(n), Type::DateTime, 0.0, true});
-        d.push_back({{Id::AlarmMessage, n}, QStringLiteral("Alarm-%1 Message").arg(n), Type::String, QString(), true});
+        d.push_back({{Id::AlarmOn, n}, QStringLiteral("Alarm-%1 ON").arg(n), Type::Boolean, false, true, AlarmMember<&AlarmSetting::on>()});
+        d.push_back({{Id::AlarmDaily, n}, QStringLiteral("Alarm-%1 Daily").arg(n), Type::Boolean, false, true, AlarmMember<&AlarmSetting::daily>()});
+        d.push_back({{Id::AlarmTime, n}, QStringLiteral("Alarm-%1 Time").arg(n), Type::DateTime, 0.0, true, AlarmMember<&AlarmSetting::time>()});
+        d.push_back({{Id::AlarmMessage, n}, QStringLiteral("Alarm-%1 Message").arg(n), Type::String, QString(), true, AlarmMember<&AlarmSetting::message>()});
     }
     for (int n = 1; n <= UserCommandCount; ++n) {
         const QString digit = QString::number(n);
-        d.push_back({{Id::UserOption, n}, QStringLiteral("UserOption0") + digit, Type::String, digit, false});
-        d.push_back({{Id::UserCommand, n}, QStringLiteral("UserCommand0") + digit, Type::String, digit, false});
+        d.push_back({{Id::UserOption, n}, QStringLiteral("UserOption0") + digit, Type::String, digit, false, UserCommandText<&PlainSettings::userOptions>()});
+        d.push_back({{Id::UserCommand, n}, QStringLiteral("UserCommand0") + digit, Type::String, digit, false, UserCommandText<&PlainSettings::userCommands>()});
     }
     return d;
 }

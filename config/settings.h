@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <variant>
 #include <vector>
 
 class Clock;
+struct PlainSettings;
 
 // Every option that NUBO.INI holds. The declaration table in settings.cpp gives each
 // its key, type and default; LoadSettings and SaveSettings walk that table.
@@ -71,6 +73,21 @@ public:
     virtual void set(SettingKey key, const SettingValue& value) = 0;
 };
 
+// The place of one live value: get reads it, set puts a loaded or chosen value there.
+struct SettingBinding {
+    std::function<SettingValue()> get;
+    std::function<void(const SettingValue&)> set;
+};
+
+// A key whose live value is a field of PlainSettings (index: the alarm or user command
+// number, 0 for the others). Keys whose value the window holds have none.
+struct PlainField {
+    SettingValue (*get)(const PlainSettings& plain, int index) = nullptr;
+    void (*set)(PlainSettings& plain, int index, const SettingValue& value) = nullptr;
+
+    explicit operator bool() const { return get != nullptr; }
+};
+
 enum class SettingType {
     Integer,
     Boolean,
@@ -84,8 +101,9 @@ struct SettingDeclaration {
     SettingKey key;
     QString iniKey;      // as written
     SettingType type;
-    SettingValue defaultValue;  // unused for DateTime
+    SettingValue defaultValue;  // for DateTime the value before a load; a load gives the moment of loading
     bool written;        // false for the keys only the user writes (user commands)
+    PlainField plain;    // where the value is kept when not in the window
 };
 
 // Every key, once: the written keys in the order SaveSettings writes them, then the
@@ -107,6 +125,10 @@ struct SettingRead {
 const std::vector<SettingRead>& SettingsReadOrder();
 
 inline const QString SettingsSection = QStringLiteral("NUBO");
+
+// The window's outer top-left corner before any settings are read ("Left", "Top").
+inline constexpr int DefaultWindowLeft = 396;
+inline constexpr int DefaultWindowTop = 7;
 
 // programDirectory (with its trailing separator) + "NUBO.INI"; when that file does not
 // exist but one whose name differs only in case does (a "Nubo.ini" copied from a

@@ -11,7 +11,7 @@ build_pkgs=(
 )
 test_pkgs=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-apps x11-utils xdotool trayer dclock
+  xvfb x11-apps x11-utils xdotool trayer dclock openbox wmctrl
   dbus libglib2.0-bin python3 python3-dbusmock
   pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
 )

@@ -146,7 +146,7 @@ TEST_P(StartCheckMarks, ChimeAndPerformanceItemsFollowTheSettings)
             perf += item->objectName();
     EXPECT_EQ(chime, row.checkedChime);
     EXPECT_EQ(perf, row.checkedPerf);
-    EXPECT_EQ(rig->form->performanceTimerEnabled(), row.timer3Enabled);
+    EXPECT_EQ(rig->form->performanceMonitor().performanceTimerEnabled(), row.timer3Enabled);
     EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.CPUMeter->isChecked());
 }
 
@@ -157,6 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Settings, StartCheckMarks, ::testing::Values(
     ModeRow{"Chimer=3\nPerformance Display=3\n", "TestCT", "PerfM", true},
     ModeRow{"Chimer=7\nPerformance Display=9\n", "", "PerfN", true},
     ModeRow{"CPU Meter=0\nPerformance Display=0\n", "TestCX", "PerfO", false},
-    ModeRow{"CPU Meter=0\nPerformance Display=2\n", "TestCX", "PerfK", false}));
+    // The CPU meter step leaves Timer3 as it was; the read-out in mode 2 then enables it.
+    ModeRow{"CPU Meter=0\nPerformance Display=2\n", "TestCX", "PerfK", true}));
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(FormKeyPress, EachKeyRunsItsCommandInItsMode)
         commands.countdownMinutes = row.countdownMinutes;
 
         QChar key = QChar::fromLatin1(row.key);
-        FormKeyPress(popup, commands, key);
+        FormKeyPress(popup, commands.targets(), key);
         EXPECT_EQ(commands.calls, row.calls);
         EXPECT_EQ(key, QChar::fromLatin1(row.keyAfter));
     }
@@ -85,7 +85,7 @@ TEST(FormKeyPress, TSpeaksTheTimeInEveryChimeMode)
         RecordingMenuCommands commands;
         chime->setChecked(true);
         QChar key('T');
-        FormKeyPress(popup, commands, key);
+        FormKeyPress(popup, commands.targets(), key);
         EXPECT_EQ(commands.calls, QStringList{"SayTheTime"}) << chime->objectName().toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_power_source.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_statistics_source.h"
 #include "fakes/fake_tray_service.h"
 
 #include <QFile>
@@ -20,12 +21,13 @@ struct MainWindowRig {
     {
         auto trayService = std::make_unique<FakeTrayService>();
         tray = trayService.get();
-        form = std::make_unique<TForm1>(battery, sound, clock, programDirectory, std::move(trayService));
+        form = std::make_unique<TForm1>(battery, sound, clock, statistics, programDirectory, std::move(trayService));
     }
 
     FakePowerSource power;
     FakeSoundOutput sound;
     FakeClock clock;
+    FakeStatisticsSource statistics;
     BatteryMonitor battery;
     FakeTrayService* tray = nullptr;
     std::unique_ptr<TForm1> form;

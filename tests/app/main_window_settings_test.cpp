@@ -1,11 +1,15 @@
 #include "app/main_window.h"
 #include "app/popup_menu.h"
+#include "config/settings.h"
 #include "main_window_fixture.h"
+#include "timekeeping/date_time.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
 
 #include <QAction>
+#include <QFile>
+#include <map>
 #include <vector>
 
 namespace {
@@ -20,6 +24,69 @@ const std::vector<ActionOf> StoredCheckMarks = {
 };
 
 class LiveSettingsTest : public MainWindowTest {};
+
+// A value of the key's type that no other key has, and not the one it had before.
+SettingValue distinctiveValue(const SettingDeclaration& declaration, int position, const SettingValue& before)
+{
+    switch (declaration.type) {
+    case SettingType::Boolean: return !std::get<bool>(before);
+    case SettingType::Integer: return 1000 + position;
+    case SettingType::Colour: return 0x00102030 + position;
+    case SettingType::String: return QStringLiteral("caf\u00e9 %1 of %2").arg(position).arg(declaration.iniKey);
+    case SettingType::DateTime: return EncodeDateTime({2031, 1 + position % 12, 1 + position % 28}, {7, position % 60, 5});
+    }
+    return {};
+}
+
+std::map<QString, SettingValue> everyValue(TForm1& form)
+{
+    std::map<QString, SettingValue> values;
+    for (const SettingDeclaration& declaration : SettingDeclarations())
+        values[declaration.iniKey] = form.liveSettings().get(declaration.key);
+    return values;
+}
+
+// Each key alone takes a value of its own in one window, goes through the file and
+// comes back in a fresh window, and no other key moves with it: a key bound to the
+// wrong place, not written, not read or sharing its place with another shows here.
+TEST_F(LiveSettingsTest, EveryDeclaredKeyRoundTripsAloneThroughTheWindow)
+{
+    const auto loadedFromSave = [this](const std::function<void(TForm1&)>& change) {
+        QFile::remove(iniPath());
+        auto first = makeRig();
+        change(*first->form);
+        first->form->SaveSettings();
+        auto second = makeRig();
+        second->form->LoadSettingsNow();
+        return everyValue(*second->form);
+    };
+    const auto loadedFromText = [this](const QString& body) {
+        writeIni(body);
+        auto rig = makeRig();
+        rig->form->LoadSettingsNow();
+        return everyValue(*rig->form);
+    };
+    const std::map<QString, SettingValue> savedBaseline = loadedFromSave([](TForm1&) {});
+    const std::map<QString, SettingValue> defaultsBaseline = loadedFromText(QString());
+
+    const std::vector<SettingDeclaration>& declarations = SettingDeclarations();
+    for (int position = 0; position < int(declarations.size()); ++position) {
+        const SettingDeclaration& declaration = declarations[size_t(position)];
+        const std::map<QString, SettingValue>& baseline = declaration.written ? savedBaseline : defaultsBaseline;
+        const SettingValue value = distinctiveValue(declaration, position, baseline.at(declaration.iniKey));
+        // Only the user writes the keys that are not written.
+        std::map<QString, SettingValue> loaded =
+            declaration.written
+                ? loadedFromSave([&](TForm1& form) { form.liveSettings().set(declaration.key, value); })
+                : loadedFromText(declaration.iniKey + u'=' + std::get<QString>(value) + u'\n');
+        for (const auto& [key, expected] : baseline) {
+            if (key == declaration.iniKey)
+                EXPECT_EQ(loaded[key], value) << key.toStdString() << " did not come back";
+            else
+                EXPECT_EQ(loaded[key], expected) << key.toStdString() << " moved with " << declaration.iniKey.toStdString();
+        }
+    }
+}
 
 TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow)
 {
@@ -157,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PictureOrderAfterLoad, ::testing::Values(
 
 TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
 {
-    writeIni("UserOption07=7\nUserOption03=\nUserOption05=Backup\n");
+    // User item 7 keeps its default caption: it stays hidden although its command names a program.
+    writeIni("UserOption07=7\nUserCommand07=xterm\nUserOption03=\nUserOption05=Backup\n");
     auto rig = makeRig();
     PopupMenu& menu = *rig->form->PopupMenu1;
     rig->form->LoadSettingsNow();
@@ -170,7 +238,7 @@ TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
     EXPECT_TRUE(menu.N5->isVisible());
     EXPECT_FALSE(menu.U11->isVisible());
 
-    writeIni("");
+    writeIni("UserOption05=5\n");
     rig->form->LoadSettingsNow();
     EXPECT_TRUE(menu.U51->isVisible());
     EXPECT_EQ(menu.U51->text(), "Backup");

@@ -34,7 +34,7 @@ protected:
     PictureOrder()
     {
         QObject::connect(&popup, &PopupMenu::clicked,
-                         [this](QAction* sender) { UserClick(popup, commands, sender); });
+                         [this](QAction* sender) { UserClick(popup, commands.targets(), sender); });
     }
 
     void set(const Order& o)

@@ -22,7 +22,7 @@ protected:
     UserClickTest()
     {
         QObject::connect(&popup, &PopupMenu::clicked,
-                         [this](QAction* sender) { UserClick(popup, commands, sender); });
+                         [this](QAction* sender) { UserClick(popup, commands.targets(), sender); });
     }
 
     void click(QAction* item)
@@ -113,7 +113,7 @@ TEST_F(UserClickTest, OpeningThePerformanceDisplaySubmenuRunsOnlyTheAlwaysDoneSt
 
 TEST_F(UserClickTest, AClickWithoutABranchStillEndsWithTheBatteryUpdate)
 {
-    UserClick(popup, commands, popup.DisplayOptions);
+    UserClick(popup, commands.targets(), popup.DisplayOptions);
     EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(UserClickTest, ClockOffDisablesTheStopwatchAndCountdownAndClearsTheirStat
     EXPECT_EQ(branchCalls(), (QStringList{"ClockModeOff", "ArrangeDisplays"}));
 
     commands.calls.clear();
-    UserClick(popup, commands, popup.DisplayClock);
+    UserClick(popup, commands.targets(), popup.DisplayClock);
     EXPECT_TRUE(popup.DisplayClock->isChecked());
     EXPECT_TRUE(popup.Timer4->isEnabled());
     EXPECT_TRUE(popup.CounterMenu->isEnabled());
@@ -177,12 +177,12 @@ TEST_F(UserClickTest, StopwatchAndCountdownItemsActOnlyWhileTheClockIsShown)
         SCOPED_TRACE(item->objectName().toStdString());
         popup.DisplayClock->setChecked(true);
         commands.calls.clear();
-        UserClick(popup, commands, item);
+        UserClick(popup, commands.targets(), item);
         EXPECT_EQ(branchCalls(), QStringList{command});
 
         popup.DisplayClock->setChecked(false);
         commands.calls.clear();
-        UserClick(popup, commands, item);
+        UserClick(popup, commands.targets(), item);
         EXPECT_EQ(branchCalls(), QStringList{});
     }
 }
@@ -340,7 +340,7 @@ TEST_F(UserClickTest, NumberPromptWithTextThatIsNoIntegerRaisesTheConversionErro
             commands.promptReply = typed;
             commands.calls.clear();
             try {
-                UserClick(popup, commands, popup.*row.item);
+                UserClick(popup, commands.targets(), popup.*row.item);
                 ADD_FAILURE() << "no error raised";
             } catch (const UserError& error) {
                 EXPECT_EQ(error.text(), QString("'%1' is not a valid integer value").arg(typed));

@@ -1,3 +1,4 @@
+#include "config/bound_settings.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
@@ -306,6 +307,28 @@ TEST(SettingsModelTest, RejectsValuesOfAnotherType)
     EXPECT_THROW(model.set({SettingId::Top}, true), std::invalid_argument);
     EXPECT_THROW(model.set({SettingId::AlarmOn, 7}, true), std::out_of_range);
     EXPECT_THROW(model.get({SettingId::UserOption, 0}), std::out_of_range);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BoundSettingsTest, EveryKeyNeedsExactlyOneLiveValue)
+{
+    bool top = false;
+    const SettingBinding held{[&top] { return SettingValue(top); }, [&top](const SettingValue& v) { top = std::get<bool>(v); }};
+    try {
+        BoundSettings settings({{{SettingId::Top}, held}});
+        FAIL() << "keys without a live value were accepted";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "setting \"Left\" has no live value");
+    }
+    try {
+        BoundSettings settings({{{SettingId::Chimer}, held}});
+        FAIL() << "a plain key was bound a second time";
+    } catch (const std::logic_error& error) {
+        EXPECT_STREQ(error.what(), "setting \"Chimer\" has two live values");
+    }
 }
 
 }  // namespace

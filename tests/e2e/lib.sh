@@ -6,8 +6,20 @@ set -euo pipefail
 T=$(mktemp -d /tmp/nubo-e2e.XXXXXX)
 NUBO_PIDS=()
 
+# On failure, the last lines of every log the test's processes wrote, before the clean-up
+# removes them.
+print_log_tails() {
+  local log
+  for log in "$T"/*.log "$T"/*.out; do
+    [ -s "$log" ] || continue
+    echo "--- tail of $(basename "$log")" >&2
+    tail -n 20 "$log" >&2
+  done
+}
+
 nubo_cleanup() {
-  local pid
+  local status=$? pid
+  [ "$status" -eq 0 ] || print_log_tails
   for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${NUBO_PIDS[i]}
     kill "$pid" 2>/dev/null || true
@@ -169,3 +181,66 @@ open_menu_window() {
 }
 menu_open() { open_menu_window >/dev/null; }
 menu_closed() { ! open_menu_window >/dev/null; }
+
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.
+start_window_manager() {
+  openbox --sm-disable >"$T/openbox.log" 2>&1 &
+  NUBO_PIDS+=($!)
+  wait_for 10 window_manager_running || fail "openbox did not start"
+}
+
+# window_geometry WID: X Y WIDTH HEIGHT of the window itself, in root coordinates.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                            /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
+
+# frame_extents WID: LEFT RIGHT TOP BOTTOM of the frame the window manager says it draws (0s without).
+frame_extents() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *//p' | tr -d ' ')
+  [ -n "$extents" ] || extents=0,0,0,0
+  tr ',' ' ' <<<"$extents"
+}
+
+# outer_geometry WID: X Y WIDTH HEIGHT of the window with its frame.
+outer_geometry() {
+  local x y w h l r t b
+  read -r x y w h < <(window_geometry "$1")
+  read -r l r t b < <(frame_extents "$1")
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+
+# The program's main window: its visible tool window (the tray icon's window is none).
+main_window_id() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_UTILITY && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
+# outer_is "X Y WIDTH HEIGHT": the main window, frame included, has this rectangle.
+outer_is() {
+  local w
+  w=$(main_window_id) && [ -n "$w" ] && [ "$(outer_geometry "$w")" = "$1" ]
+}
+
+# Prints the outer rectangle of the main window, for failure messages.
+outer_now() {
+  local w
+  w=$(main_window_id) && [ -n "$w" ] && echo "$(outer_geometry "$w") (frame $(frame_extents "$w"))" || echo "no window"
+}
+
+# The XEmbed tray icon: a window of class nubo somewhere below one of trayer's windows.
+tray_icon_window() {
+  local panel
+  for panel in $(xdotool search --class trayer); do
+    xwininfo -tree -id "$panel" | awk '/^ +0x.*\("nubo" "nubo"\)/ {print $1; found=1; exit} END {exit !found}' \
+      && return 0
+  done
+  return 1
+}
+icon_embedded() { tray_icon_window >/dev/null; }

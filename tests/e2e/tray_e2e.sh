@@ -9,18 +9,6 @@ start_tray
 make_program_dir
 start_nubo
 
-# The XEmbed icon: a window of class nubo somewhere below one of trayer's windows.
-tray_icon_window() {
-  local panel
-  for panel in $(xdotool search --class trayer); do
-    xwininfo -tree -id "$panel" | awk '/^ +0x.*\("nubo" "nubo"\)/ {print $1; found=1; exit} END {exit !found}' \
-      && return 0
-  done
-  return 1
-}
-icon_embedded() { tray_icon_window >/dev/null; }
-
-
 # The main window: the program's window whose parent is the root window.
 main_window() {
   local w

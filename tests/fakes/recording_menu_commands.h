@@ -1,46 +1,38 @@
 #pragma once
 
-#include "app/menu_commands.h"
-#include "config/settings.h"
+#include "app/command_set.h"
+#include "app/window_commands.h"
+#include "perf/perf_commands.h"
+#include "platform/system_commands.h"
+#include "timekeeping/time_commands.h"
+#include "wallpaper/wallpaper_commands.h"
+#include "config/settings_model.h"
 
 #include <QString>
 #include <QStringList>
-#include <map>
 #include <optional>
-#include <utility>
 
-// Holds the live values of the options in a plain map, with the defaults the
-// dispatchers read.
-class MapSettingsStore : public SettingsStore {
+// The options as plain values, starting at their declared defaults.
+class DeclaredSettings : public SettingsModel {
 public:
-    MapSettingsStore()
-    {
-        set({SettingId::Chimer}, 0);
-        set({SettingId::BatteryLife}, 270);
-        set({SettingId::UpdateInterval}, 0);
-        set({SettingId::WallpaperDirectory}, QString("c:\\windows\\"));
-        set({SettingId::WallpaperChangeInterval}, 0);
-        set({SettingId::PerformanceDisplay}, 0);
-        set({SettingId::PerformanceRefreshInterval}, 0);
-    }
-
-    SettingValue get(SettingKey key) const override { return m_values.at({key.id, key.index}); }
-    void set(SettingKey key, const SettingValue& value) override { m_values[{key.id, key.index}] = value; }
-
     int integer(SettingId id) const { return std::get<int>(get({id})); }
-
-private:
-    std::map<std::pair<SettingId, int>, SettingValue> m_values;
 };
 
-// Records every command in the order called, as its name with the arguments in
-// parentheses: "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
+// Stands in for every subsystem's command object and records every command in the
+// order called, across subsystems, as its name with the arguments in parentheses:
+// "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
 // The prompt answers with `promptReply` (nullopt: Cancel); the countdown state is
 // set by the test.
-class RecordingMenuCommands : public MenuCommands {
+class RecordingMenuCommands : public WindowCommands,
+                              public TimeCommands,
+                              public PerfCommands,
+                              public WallpaperCommands,
+                              public SystemCommands {
 public:
+    CommandSet targets() { return {*this, *this, *this, *this, *this}; }
+
     QStringList calls;
-    MapSettingsStore store;
+    DeclaredSettings store;
     std::optional<QString> promptReply;
     int pictureCount = 0;
     bool countdownRunning = false;

@@ -1,0 +1,141 @@
+#include "perf/performance_monitor.h"
+
+#include "config/settings.h"
+#include "platform/statistics_source.h"
+
+#include <limits>
+#include <optional>
+
+namespace {
+
+constexpr int MsPerSecond = 1000;
+
+} // namespace
+
+PerformanceMonitor::PerformanceMonitor(StatisticsSource& statistics, SettingsStore& settings, PerformanceView& view)
+    : m_statistics(statistics), m_settings(settings), m_view(view)
+{
+    QObject::connect(&m_timer3, &QTimer::timeout, &m_timer3, [this] { Timer3Timer(); });
+}
+
+bool PerformanceMonitor::cpuMeterOn() const
+{
+    return std::get<bool>(m_settings.get({SettingId::CpuMeter}));
+}
+
+int PerformanceMonitor::performanceDisplay() const
+{
+    return std::get<int>(m_settings.get({SettingId::PerformanceDisplay}));
+}
+
+QString PerformanceMonitor::performanceKey() const
+{
+    return std::get<QString>(m_settings.get({SettingId::PerformanceKey}));
+}
+
+int PerformanceMonitor::refreshIntervalSeconds() const
+{
+    return std::get<int>(m_settings.get({SettingId::PerformanceRefreshInterval}));
+}
+
+void PerformanceMonitor::setTimer3(int intervalMs, bool enabled)
+{
+    if (intervalMs == m_intervalMs && enabled == m_timerEnabled)
+        return;
+    m_intervalMs = intervalMs;
+    m_timerEnabled = enabled;
+    // A QTimer with interval 0 would fire without pause; Timer3's 0 means never.
+    if (m_timerEnabled && m_intervalMs > 0)
+        m_timer3.start(m_intervalMs);
+    else
+        m_timer3.stop();
+}
+
+void PerformanceMonitor::ApplyPerformanceSettings()
+{
+    // A negative interval is off like 0; one beyond the timer's range is its longest period.
+    const qint64 seconds = refreshIntervalSeconds();
+    const int intervalMs = seconds <= 0 ? 0 : int(std::min<qint64>(seconds * MsPerSecond, std::numeric_limits<int>::max()));
+    setTimer3(intervalMs, m_timerEnabled);
+    if (performanceDisplay() > 0) {
+        m_view.setReadoutShown(true);
+        setTimer3(m_intervalMs, true);
+    } else {
+        m_view.setReadoutShown(false);
+        if (!cpuMeterOn())
+            setTimer3(m_intervalMs, false);
+    }
+    m_view.setPerformanceKeyCaption(QStringLiteral("Performance &Key (") + performanceKey() + QStringLiteral(")..."));
+}
+
+void PerformanceMonitor::SetCpuBarVisible(bool visible)
+{
+    m_view.setCpuBarVisible(visible);
+}
+
+void PerformanceMonitor::SetPerformanceTimerEnabled(bool enabled)
+{
+    setTimer3(m_intervalMs, enabled);
+}
+
+void PerformanceMonitor::PerformanceKeyChooser()
+{
+    m_view.showKeyChooser();
+}
+
+void PerformanceMonitor::Timer3Timer()
+{
+    m_statistics.beginRefresh();
+    const QString key = performanceKey();
+    const std::optional<StatisticInfo> keyInfo = m_statistics.info(key);
+    const bool differentiate = keyInfo && keyInfo->differentiate;
+    const int display = performanceDisplay();
+
+    // One read of the CPU usage serves the bar and, when it is the key, the read-out.
+    std::optional<qint32> sample;
+    if (cpuMeterOn()) {
+        const qint32 usage = m_statistics.value(CpuUsageKey).value_or(0);
+        m_view.setCpuBarCompleted(usage);
+        if (key == CpuUsageKey && display > 0)
+            sample = usage;
+    }
+    if (display > 0 && !sample)
+        sample = m_statistics.value(key).value_or(0);
+
+    const qint32 current = sample.value_or(0);
+    const qint32 shown = differentiate ? RatePerSecond(current, m_previousSample, refreshIntervalSeconds()) : current;
+    m_previousSample = current;
+    m_view.setReadoutText(FormatReadout(shown, m_view.checkedReadoutForm()));
+}
+
+void PerformanceMonitor::ApplyCpuMeterCheckMark()
+{
+    if (cpuMeterOn()) {
+        SetCpuBarVisible(true);
+        SetPerformanceTimerEnabled(true);
+        return;
+    }
+    SetCpuBarVisible(false);
+    if (performanceDisplay() == 0)
+        SetPerformanceTimerEnabled(false);
+}
+
+void PerformanceMonitor::ApplyLoadedSettings()
+{
+    m_view.checkReadoutItem(performanceDisplay());
+    ApplyCpuMeterCheckMark();
+    ApplyPerformanceSettings();
+}
+
+QString PerformanceMonitor::ChooseKey(const QString& name)
+{
+    StoreKey(name);
+    const std::optional<StatisticInfo> info = m_statistics.info(name);
+    m_previousSample = 0;
+    return info ? info->description : QString();
+}
+
+void PerformanceMonitor::StoreKey(const QString& name)
+{
+    m_settings.set({SettingId::PerformanceKey}, name);
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "perf/perf_commands.h"
+#include "perf/perf_readout.h"
+
+#include <QString>
+#include <QTimer>
+
+class SettingsStore;
+class StatisticsSource;
+
+// What the performance monitor shows through the main window.
+class PerformanceView {
+public:
+    virtual ~PerformanceView() = default;
+    // NeatoMeter2, the CPU bar under the clock.
+    virtual void setCpuBarVisible(bool visible) = 0;
+    // Its Completed value, a percentage (Total 100); the meter drops repeats.
+    virtual void setCpuBarCompleted(int percent) = 0;
+    // LEDLabel3's caption; the label drops repeats.
+    virtual void setReadoutText(const QString& text) = 0;
+    // LEDLabel3 in place of the battery labels LEDLabel1 and LEDLabel2, or the reverse.
+    virtual void setReadoutShown(bool shown) = 0;
+    // The caption of the menu item PerformanceKey.
+    virtual void setPerformanceKeyCaption(const QString& caption) = 0;
+    // Which radio item of "&Performance Display (over Battery)" carries the check mark.
+    virtual ReadoutForm checkedReadoutForm() const = 0;
+    // Ticks the radio item of a "Performance Display" mode, 0 to 3; another value leaves
+    // the check marks as they are.
+    virtual void checkReadoutItem(int mode) = 0;
+    // The key chooser TPerf, modal; returns when it has closed.
+    virtual void showKeyChooser() = 0;
+};
+
+// The CPU bar and the performance read-out, refreshed by Timer3 from the system's
+// statistics. The settings it works on are "CPU Meter" (the check mark of "&CPU Meter
+// Display"), "Performance Display", "Performance Key" and "Performance Refresh Interval".
+class PerformanceMonitor final : public PerfCommands {
+public:
+    inline static const QString CpuUsageKey = QStringLiteral("KERNEL\\CPUUsage");
+
+    PerformanceMonitor(StatisticsSource& statistics, SettingsStore& settings, PerformanceView& view);
+
+    // Timer3's period from "Performance Refresh Interval", the read-out or the battery
+    // labels from "Performance Display", and the key in the PerformanceKey caption.
+    void ApplyPerformanceSettings() override;
+    void SetCpuBarVisible(bool visible) override;
+    void SetPerformanceTimerEnabled(bool enabled) override;
+    void PerformanceKeyChooser() override;
+
+    // One refresh, in this order: start a new reading of the statistics, the key's
+    // counter flag, the CPU bar from "KERNEL\CPUUsage" when the meter is on, the key's
+    // value (the CPU reading serves for it when the key is "KERNEL\CPUUsage"), the rate
+    // for a counter, the sample kept, the read-out text in the checked form. A statistic
+    // this machine does not publish reads as 0 and not a counter. The statistics
+    // source's type error ends the refresh.
+    void Timer3Timer();
+
+    // The CPU bar and Timer3 from the "&CPU Meter Display" check mark: shown and
+    // enabled when it is checked, else hidden, and disabled when the read-out is off.
+    void ApplyCpuMeterCheckMark();
+    // After the settings were read again: the radio item, the CPU bar, Timer3, the
+    // labels and the caption follow what was read, as at start.
+    void ApplyLoadedSettings();
+
+    // The key chooser's choice: stored as the "Performance Key" at once, so the next
+    // refresh reads it; a rate starts afresh. Returns the statistic's description.
+    QString ChooseKey(const QString& name);
+    // The key chooser's closing choice: stored, nothing else.
+    void StoreKey(const QString& name);
+    StatisticsSource& statistics() { return m_statistics; }
+
+    bool performanceTimerEnabled() const { return m_timerEnabled; }
+    // Timer3's period in milliseconds; 0 = it never fires.
+    int performanceTimerIntervalMs() const { return m_intervalMs; }
+    bool performanceTimerRunning() const { return m_timer3.isActive(); }
+    // The raw value of the last refresh; 0 at start and after each choice of a key.
+    qint32 previousSample() const { return m_previousSample; }
+
+private:
+    bool cpuMeterOn() const;
+    int performanceDisplay() const;
+    QString performanceKey() const;
+    int refreshIntervalSeconds() const;
+    void setTimer3(int intervalMs, bool enabled);
+
+    StatisticsSource& m_statistics;
+    SettingsStore& m_settings;
+    PerformanceView& m_view;
+    QTimer m_timer3;  // Timer3
+    int m_intervalMs = 0;
+    bool m_timerEnabled = true;  // as designed; the start sequence decides
+    qint32 m_previousSample = 0;
+};

@@ -1,0 +1,118 @@
+#include "app/form_create.h"
+#include "app/main_window.h"
+#include "app/popup_menu.h"
+#include "app/user_click.h"
+#include "main_window_fixture.h"
+#include "widgets/led_label.h"
+#include "widgets/neato_meter.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString CpuUsage = QStringLiteral("KERNEL\\CPUUsage");
+
+class PerformanceWindowTest : public MainWindowTest {
+protected:
+    std::unique_ptr<MainWindowRig> startWith(const QString& ini)
+    {
+        writeIni(ini);
+        auto rig = makeRig();
+        rig->statistics.add(CpuUsage, 37);
+        rig->statistics.add(QStringLiteral("DISK\\KBytesRead"), 0, true);
+        EXPECT_TRUE(FormCreate(*rig->form));
+        return rig;
+    }
+
+    static bool readoutShown(const TForm1& form)
+    {
+        return form.LEDLabel3->isVisibleTo(&form) && !form.LEDLabel1->isVisibleTo(&form)
+               && !form.LEDLabel2->isVisibleTo(&form);
+    }
+
+    static bool batteryShown(const TForm1& form)
+    {
+        return !form.LEDLabel3->isVisibleTo(&form) && form.LEDLabel1->isVisibleTo(&form)
+               && form.LEDLabel2->isVisibleTo(&form);
+    }
+};
+
+TEST_F(PerformanceWindowTest, ARefreshFillsTheCpuBarAndTheReadout)
+{
+    auto rig = startWith(QStringLiteral("CPU Meter=1\nPerformance Display=1\nPerformance Refresh Interval=1\n"));
+    TForm1& form = *rig->form;
+    EXPECT_TRUE(readoutShown(form));
+    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(form.PopupMenu1->PerformanceKey->text(), QStringLiteral("Performance &Key (KERNEL\\CPUUsage)..."));
+
+    form.performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.NeatoMeter2->completed(), 37);
+    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
+}
+
+TEST_F(PerformanceWindowTest, WithTheDefaultsNothingRefreshesAndTheBarStaysHalfFull)
+{
+    auto rig = startWith(QString());
+    TForm1& form = *rig->form;
+    EXPECT_TRUE(batteryShown(form));
+    EXPECT_TRUE(form.performanceMonitor().performanceTimerEnabled());
+    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(form.NeatoMeter2->completed(), 50);
+}
+
+TEST_F(PerformanceWindowTest, DisplayModeFourKeepsTheNormalFormOfTheDesign)
+{
+    auto rig = startWith(QStringLiteral("Performance Display=4\nPerformance Refresh Interval=1\n"));
+    TForm1& form = *rig->form;
+    EXPECT_TRUE(form.PopupMenu1->PerfN->isChecked());
+    EXPECT_TRUE(readoutShown(form));
+    form.performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
+}
+
+TEST_F(PerformanceWindowTest, TheModeItemsChooseTheFormOfTheReadout)
+{
+    auto rig = startWith(QStringLiteral("Performance Refresh Interval=2\nPerformance Key=DISK\\KBytesRead\n"));
+    TForm1& form = *rig->form;
+    PopupMenu& menu = *form.PopupMenu1;
+    rig->statistics.setValue(QStringLiteral("DISK\\KBytesRead"), 3998);
+
+    UserClick(menu, form.commands(), menu.PerfK);
+    EXPECT_TRUE(readoutShown(form));
+    form.performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("1k"));
+
+    UserClick(menu, form.commands(), menu.PerfO);
+    EXPECT_TRUE(batteryShown(form));
+    // The CPU meter is on by default: it keeps Timer3 running.
+    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
+    UserClick(menu, form.commands(), menu.CPUMeter);
+    EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
+    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+}
+
+TEST_F(PerformanceWindowTest, ReloadAppliesThePerformanceSettingsItRead)
+{
+    auto rig = startWith(QString());
+    TForm1& form = *rig->form;
+    PopupMenu& menu = *form.PopupMenu1;
+
+    writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=2\nPerformance Key=DISK\\KBytesRead\n"
+                            "Performance Refresh Interval=3\n"));
+    UserClick(menu, form.commands(), menu.Reload1);
+    EXPECT_TRUE(menu.PerfK->isChecked());
+    EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
+    EXPECT_TRUE(readoutShown(form));
+    EXPECT_EQ(form.performanceMonitor().performanceTimerIntervalMs(), 3000);
+    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
+
+    writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=0\n"));
+    UserClick(menu, form.commands(), menu.Reload1);
+    EXPECT_TRUE(menu.PerfO->isChecked());
+    EXPECT_TRUE(batteryShown(form));
+    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The wallpaper changer's commands.
+class WallpaperCommands {
+public:
+    virtual ~WallpaperCommands() = default;
+
+    virtual void SetNextWallpaper() = 0;
+    // Timer2 from "WallPaper Change Interval".
+    virtual void ArmWallpaperTimer() = 0;
+    // The pictures (bitmaps and JPEG files) in a directory given as a prefix ending
+    // in a path separator.
+    virtual int CountPictures(const QString& directory) = 0;
+    // `PictureIndex` := 0.
+    virtual void ResetPictureIndex() = 0;
+    // "&Delete...": the confirmation box and, on OK, the deletion and the next picture.
+    virtual void DeleteCurrentPicture() = 0;
+};
