@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     // made under an application object that is then destroyed receives no more signals.
     if (const auto powerSwitch = ParsePowerSwitch(arguments)) {
         QCoreApplication core(argc, argv);
-        LogindPowerActions powerActions(SystemBusAddress());
+        LogindPowerActions powerActions;
         return RunPowerSwitch(*powerSwitch, powerActions);
     }
 

@@ -1,7 +1,5 @@
 #include "platform/logind_power_actions.h"
 
-#include "platform/system_bus.h"
-
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <cstdio>

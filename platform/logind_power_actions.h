@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/power_actions.h"
+#include "platform/system_bus.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -44,8 +45,9 @@ public:
     using Report = std::function<void(const QString& line)>;
     static void WriteToStandardError(const QString& line);
 
-    // The bus at busAddress is opened at the first request.
-    explicit LogindPowerActions(QString busAddress, Report report = WriteToStandardError);
+    // The bus at busAddress is opened at the first request, so that making the object
+    // never waits on the bus.
+    explicit LogindPowerActions(QString busAddress = SystemBusAddress(), Report report = WriteToStandardError);
     // A bus the caller has opened.
     explicit LogindPowerActions(QDBusConnection bus, Report report = WriteToStandardError);
 
