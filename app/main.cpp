@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
 #include "platform/display_platform.h"
+#include "platform/find_file_ignoring_case.h"
 #include "platform/logind_power_actions.h"
 #include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <cstdio>
 #include <xcb/xcb.h>
@@ -91,15 +93,20 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    DesktopSoundOutput sound([] { QApplication::beep(); });
+    DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
     SystemBusLink systemBus;
     AutoPowerSource power(systemBus);
     SystemClock clock;
-    BatteryMonitor battery(power, sound, clock, programDirectory);
+    BatteryMonitor battery(power, sound, clock, programDirectory, [](const QString& path) {
+        const QFileInfo file(path);
+        return !FindFileIgnoringCase(file.path() + u'/', file.fileName()).isEmpty();
+    });
 
     ProcStatisticsSource statistics;
     TForm1 Form1(battery, sound, clock, statistics, programDirectory);
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
+                     [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     FormCreate(Form1);
     Form1.show();

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/about_dialog.h"
+#include "app/application_title.h"
 #include "app/arrange_displays.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
@@ -15,6 +16,7 @@
 #include "perf/perf_dialog.h"
 #include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "timekeeping/alarm_dialog.h"
 #include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
@@ -29,6 +31,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
 #include <array>
@@ -88,7 +91,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
-    , m_time(sound, clock, *this)
+    , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
@@ -127,6 +130,7 @@ void TForm1::createComponents()
     ledDefaults(LEDClock1);
     LEDClock1->setInterval(ClockTickMs);
     place(LEDClock1, "LEDClock1", {0, 0, ClockWidth, 20});
+    connect(LEDClock1, &TLEDClock::OnTimer, this, [this] { m_time.LEDClock1Timer(); });
 
     LEDLabel4 = new TLEDLabel(this);
     ledDefaults(LEDLabel4);
@@ -508,6 +512,62 @@ void TForm1::setClockInterval(int milliseconds)
     LEDClock1->setInterval(milliseconds);
 }
 
+TimerMode TForm1::timerMode() const
+{
+    if (PopupMenu1->Timer4->isChecked())
+        return TimerMode::Stopwatch;
+    if (PopupMenu1->CounterMenu->isChecked())
+        return TimerMode::Countdown;
+    return TimerMode::Clock;
+}
+
+void TForm1::showTimerMode(TimerMode mode)
+{
+    PopupMenu& menu = *PopupMenu1;
+    menu.Timer4->setChecked(mode == TimerMode::Stopwatch);
+    menu.Timer4->setEnabled(mode != TimerMode::Countdown);
+    menu.CounterMenu->setChecked(mode == TimerMode::Countdown);
+    menu.CounterMenu->setEnabled(mode != TimerMode::Stopwatch);
+    LEDClock1->setVisible(mode == TimerMode::Clock);
+    LEDLabel4->setVisible(mode != TimerMode::Clock);
+}
+
+void TForm1::setReadout(const QString& text)
+{
+    LEDLabel4->setCaption(text);
+}
+
+void TForm1::setApplicationTitle(const QString& title)
+{
+    SetApplicationTitle(title);
+}
+
+QString TForm1::batteryTimeText() const
+{
+    return LEDLabel1->caption();
+}
+
+QString TForm1::batteryChargeText() const
+{
+    return LEDLabel2->caption();
+}
+
+void TForm1::saveSettings()
+{
+    SaveSettings();
+}
+
+PlainSettings& TForm1::plainSettings()
+{
+    return m_settings->plain();
+}
+
+void TForm1::editAlarms(std::array<AlarmSetting, AlarmCount>& alarms)
+{
+    TAlarmForm form(alarms, this);
+    form.exec();
+}
+
 void TForm1::setCpuBarVisible(bool visible)
 {
     NeatoMeter2->setVisible(visible);
@@ -574,9 +634,10 @@ bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& 
     return InputQuery(caption, prompt, value);
 }
 
+// ShowMessage: its caption is the application title, which the clock keeps at the time.
 void TForm1::showMessage(const QString& text)
 {
-    ShowInformation(text);
+    QMessageBox::information(this, ApplicationTitle(), text);
 }
 
 void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)

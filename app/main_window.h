@@ -122,8 +122,17 @@ public:
     void setTrayTip(const QString& text) override;
     void setTrayIcon(const QString& name) override;
 
-    // TimeView.
+    // TimeView (setTrayTip above serves it too).
     void setClockInterval(int milliseconds) override;
+    TimerMode timerMode() const override;
+    void showTimerMode(TimerMode mode) override;
+    void setReadout(const QString& text) override;
+    void setApplicationTitle(const QString& title) override;
+    QString batteryTimeText() const override;
+    QString batteryChargeText() const override;
+    void saveSettings() override;
+    PlainSettings& plainSettings() override;
+    void editAlarms(std::array<AlarmSetting, AlarmCount>& alarms) override;
 
     // PerformanceView.
     void setCpuBarVisible(bool visible) override;

@@ -67,7 +67,10 @@ void AutoPowerSource::chooseBackend()
 
 void AutoPowerSource::onPrepareForSleep(bool start, const QDBusMessage& message)
 {
-    if (start || !m_logind || m_logind->owner().isEmpty() || message.service() != m_logind->owner())
+    if (!m_logind || m_logind->owner().isEmpty() || message.service() != m_logind->owner())
+        return;
+    emit preparingForSleep(start);
+    if (start)
         return;
     if (m_backend == Backend::UPower)
         m_upower->refresh();  // refreshed() brings the notice

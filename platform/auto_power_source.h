@@ -34,6 +34,10 @@ public:
 
     Backend backend() const { return m_backend; }
 
+signals:
+    // logind's PrepareForSleep: true just before the machine sleeps, false after it woke.
+    void preparingForSleep(bool start);
+
 private slots:
     void onPrepareForSleep(bool start, const QDBusMessage& message);
 

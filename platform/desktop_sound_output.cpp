@@ -2,8 +2,9 @@
 
 #include <canberra.h>
 
-DesktopSoundOutput::DesktopSoundOutput(std::function<void()> fallbackBeep)
-    : m_fallbackBeep(std::move(fallbackBeep))
+DesktopSoundOutput::DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep)
+    : m_player(std::move(programDirectory))
+    , m_fallbackBeep(std::move(fallbackBeep))
 {
 }
 
@@ -19,8 +20,14 @@ void DesktopSoundOutput::beep()
         m_fallbackBeep();
 }
 
-void DesktopSoundOutput::playWaveFile(const QString&, int)
+void DesktopSoundOutput::playWaveFile(const QString& fileName, int count)
 {
+    m_player.playWaveFile(fileName, count);
+}
+
+void DesktopSoundOutput::playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges)
+{
+    m_player.playWaveRanges(fileName, ranges);
 }
 
 bool DesktopSoundOutput::playBell()

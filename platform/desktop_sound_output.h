@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/sound_output.h"
+#include "platform/wave_player.h"
 
 #include <functional>
 
@@ -8,10 +9,11 @@ struct ca_context;
 
 // The desktop's bell sound through the event-sound library, so the beep is heard on
 // X11 and Wayland alike wherever a sound server runs. When no sound can be played
-// there the fallback given at construction rings instead (the X bell).
+// there the fallback given at construction rings instead (the X bell). WAV files of
+// the program directory play through the WavePlayer.
 class DesktopSoundOutput final : public SoundOutput {
 public:
-    explicit DesktopSoundOutput(std::function<void()> fallbackBeep);
+    DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep);
     ~DesktopSoundOutput() override;
 
     DesktopSoundOutput(const DesktopSoundOutput&) = delete;
@@ -20,12 +22,13 @@ public:
     // Returns at once: the sound plays in the background.
     void beep() override;
 
-    // WAV playback is not yet available: this plays nothing and returns at once.
     void playWaveFile(const QString& fileName, int count) override;
+    void playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges) override;
 
 private:
     bool playBell();
 
+    WavePlayer m_player;
     std::function<void()> m_fallbackBeep;
     ca_context* m_context = nullptr;
 };

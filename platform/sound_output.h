@@ -1,8 +1,19 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
-// Short system sound and playback of the program's WAV files.
+// A stretch of a sound file in milliseconds from its start: [fromMs, toMs). toMs -1
+// means to the end of the file.
+struct WaveRange {
+    int fromMs = 0;
+    int toMs = -1;
+
+    bool operator==(const WaveRange&) const = default;
+};
+
+// Short system sound and playback of the program's WAV files. File names are relative
+// to the program directory and matched there without regard to letter case.
 class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
@@ -10,7 +21,13 @@ public:
     // One short default system sound.
     virtual void beep() = 0;
 
-    // Plays fileName (relative to the program directory) `count` times and returns when done.
-    // A missing file plays nothing.
+    // Plays fileName `count` times, each from its start, back to back, and returns when
+    // the sound has ended. A missing file plays nothing; a count of 0 or less opens and
+    // closes the sound device only. Throws UserError with the sound system's text when
+    // the device cannot be opened, or when the file exists but cannot be decoded.
     virtual void playWaveFile(const QString& fileName, int count) = 0;
+
+    // Plays the ranges of one file in order, back to back, like playWaveFile. A range
+    // that lies beyond the end of the file is skipped.
+    virtual void playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges) = 0;
 };

@@ -1,35 +1,294 @@
 #include "timekeeping/time_services.h"
 
+#include "config/integer_text.h"
+#include "config/user_error.h"
+#include "platform/clock.h"
 #include "platform/sound_output.h"
+#include "timekeeping/date_time.h"
+#include "timekeeping/format_date_time.h"
+#include "timekeeping/time_to_str.h"
+#include "timekeeping/voice_segments.h"
 
-TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view)
-    : m_sound(sound), m_clock(clock), m_view(view)
+#include <cmath>
+
+namespace {
+
+const QString AlarmWave = QStringLiteral("ALARM.WAV");
+const QString BellWave = QStringLiteral("BELL.WAV");
+const QString ChimeWave = QStringLiteral("Cuckoo.wav");
+constexpr int AlarmPlays = 5;
+constexpr int BellPlays = 5;
+constexpr int MinRunningTickMs = 16;
+
+// Strokes of the hourly chime: the hour on the 12-hour clock (0 from 00:00 to 00:59),
+// or one in mode 1.
+int chimeCount(int mode, int hour)
+{
+    if (mode == 1)
+        return 1;
+    return hour > 12 ? hour - 12 : hour;
+}
+
+} // namespace
+
+int RunningTickMs(double screenRefreshHz)
+{
+    if (!(screenRefreshHz > 0))
+        return MinRunningTickMs;
+    return std::max(MinRunningTickMs, int(std::ceil(1000.0 / screenRefreshHz)));
+}
+
+TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view, int runningTickMs, QLocale locale)
+    : m_sound(sound)
+    , m_clock(clock)
+    , m_view(view)
+    , m_runningTickMs(std::max(runningTickMs, 1))
+    , m_locale(std::move(locale))
 {
 }
+
+qint64 TimeServices::nowMs() const
+{
+    return m_clock.now().toMSecsSinceEpoch();
+}
+
+double TimeServices::nowValue() const
+{
+    return ToDateTimeValue(m_clock.now());
+}
+
+// --- The tick ---------------------------------------------------------------------
+
+void TimeServices::LEDClock1Timer()
+{
+    const TimerMode mode = m_view.timerMode();
+    if (m_stopwatch.running && mode == TimerMode::Stopwatch)
+        m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
+    if (m_countdown.running && mode == TimerMode::Countdown)
+        refreshCountdown();
+
+    const QDateTime now = m_clock.now();
+    updateTitle(now);
+    runAlarmSlots();
+    updateTrayTip(now);
+    hourlyChime(now.time());
+
+    const QString missed = m_missed.takeReport(m_locale);
+    if (!missed.isEmpty())
+        m_view.showMessage(missed);
+}
+
+// The countdown ends at the tick after the read-out reached zero: the bell then
+// follows a read-out that shows zero. A countdown whose last moments passed while the
+// program was blocked (by a sound) reaches zero at the first tick after its end.
+void TimeServices::refreshCountdown()
+{
+    if (m_countdown.atZero) {
+        m_countdown.stop();
+        PlayWaveFile(BellWave, BellPlays);
+        return;
+    }
+    const qint64 remainingMs = m_countdown.endMs - nowMs();
+    if (remainingMs < Countdown::ZeroWithinMs) {
+        m_countdown.atZero = true;
+        m_view.setReadout(ResetText);
+    } else {
+        m_view.setReadout(SpanText(remainingMs));
+    }
+}
+
+// The title is formatted once a second, however fast the clock ticks.
+void TimeServices::updateTitle(const QDateTime& now)
+{
+    const qint64 second = now.toSecsSinceEpoch();
+    if (second == m_titleSecond)
+        return;
+    m_titleSecond = second;
+    m_view.setApplicationTitle(TimeToStr(now.time(), m_locale));
+}
+
+void TimeServices::runAlarmSlots()
+{
+    std::array<AlarmSetting, AlarmCount>& alarms = m_view.plainSettings().alarms;
+    // Read once; read again only after something took time (a save, a sound, a box).
+    double now = nowValue();
+    for (int index = 0; index < AlarmCount; ++index) {
+        AlarmSetting& slot = alarms[std::size_t(index)];
+        if (!slot.on || now < slot.time)
+            continue;
+        const double due = slot.time;
+        const QString message = slot.message;
+        if (slot.daily)
+            slot.time += 1.0;
+        else
+            slot.on = false;
+        m_view.saveSettings();
+        now = nowValue();
+        if (now >= due && now <= due + RingWindowDays) {
+            PlayWaveFile(AlarmWave, AlarmPlays);
+            if (!message.isEmpty())
+                m_view.showMessage(message);
+            now = nowValue();
+        } else {
+            m_missed.passed(index + 1, due, message);
+        }
+    }
+}
+
+// Built at the first tick of each minute's second 0.
+void TimeServices::updateTrayTip(const QDateTime& now)
+{
+    if (now.time().second() != 0)
+        return;
+    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    if (minute == m_tipMinute)
+        return;
+    m_tipMinute = minute;
+    m_view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), now, m_locale)
+                      + QStringLiteral("  Battery Life: ") + m_view.batteryTimeText() + QStringLiteral("hrs ")
+                      + m_view.batteryChargeText().left(3) + u'%');
+}
+
+void TimeServices::hourlyChime(const QTime& now)
+{
+    const int mode = m_view.plainSettings().chimer;
+    if (mode <= 0)
+        return;
+    if (now.minute() != 0) {
+        m_hourChimed = false;
+        return;
+    }
+    if (m_hourChimed)
+        return;
+    m_hourChimed = true;
+    if (mode == 3)
+        SayTheTime();
+    else
+        PlayWaveFile(ChimeWave, chimeCount(mode, now.hour()));
+}
+
+void TimeServices::PrepareForSleep(bool start)
+{
+    if (start)
+        m_missed.sleeping(nowValue());
+    else
+        m_missed.resumed();
+}
+
+// --- Sounds -----------------------------------------------------------------------
 
 void TimeServices::PlayWaveFile(const QString& fileName, int plays)
 {
     m_sound.playWaveFile(fileName, plays);
 }
 
+void TimeServices::SayTheTime()
+{
+    const QTime now = m_clock.now().time();
+    m_sound.playWaveRanges(VoiceFile, VoiceRanges(TimeSegments(now.hour(), now.minute())));
+}
+
+// --- Stopwatch and countdown ---------------------------------------------------------
+
+void TimeServices::stopBoth()
+{
+    m_stopwatch.stop();
+    m_countdown.stop();
+}
+
 void TimeServices::ClockModeOff()
 {
+    stopBoth();
     SetClockInterval(ClockTickMs);
 }
 
 void TimeServices::SetClockInterval(int milliseconds)
 {
-    m_view.setClockInterval(milliseconds);
+    m_view.setClockInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
 }
 
-void TimeServices::SayTheTime() {}
-void TimeServices::StopwatchMenuCommand() {}
-void TimeServices::CountdownMenuCommand() {}
-void TimeServices::StopwatchStartStop() {}
-void TimeServices::StopwatchReset() {}
-bool TimeServices::CountdownRunning() const { return false; }
-int TimeServices::CountdownMinutes() const { return 0; }
-void TimeServices::CountdownStop() {}
-void TimeServices::CountdownStart() {}
-void TimeServices::CountdownTimeSet() {}
-void TimeServices::AlarmEditor() {}
+void TimeServices::StopwatchMenuCommand()
+{
+    if (m_view.timerMode() == TimerMode::Stopwatch) {
+        m_view.showTimerMode(TimerMode::Clock);
+        SetClockInterval(ClockTickMs);
+        m_stopwatch.stop();
+        return;
+    }
+    stopBoth();
+    m_view.showTimerMode(TimerMode::Stopwatch);
+    m_view.setReadout(ResetText);
+}
+
+void TimeServices::CountdownMenuCommand()
+{
+    if (m_view.timerMode() == TimerMode::Countdown) {
+        m_view.showTimerMode(TimerMode::Clock);
+        SetClockInterval(ClockTickMs);
+        m_countdown.stop();
+        return;
+    }
+    m_stopwatch.stop();
+    m_view.showTimerMode(TimerMode::Countdown);
+    m_view.setReadout(ResetText);
+}
+
+void TimeServices::StopwatchStartStop()
+{
+    m_sound.beep();
+    m_stopwatch.startStop(nowMs());
+    SetClockInterval(m_stopwatch.running ? m_runningTickMs : ClockTickMs);
+}
+
+void TimeServices::StopwatchReset()
+{
+    m_sound.beep();
+    m_stopwatch.reset(nowMs());
+    m_view.setReadout(ResetText);
+}
+
+bool TimeServices::CountdownRunning() const
+{
+    return m_countdown.running;
+}
+
+int TimeServices::CountdownMinutes() const
+{
+    return m_countdown.minutes;
+}
+
+void TimeServices::CountdownStop()
+{
+    m_sound.beep();
+    m_countdown.running = false;
+}
+
+void TimeServices::CountdownStart()
+{
+    m_sound.beep();
+    m_countdown.start(nowMs());
+}
+
+void TimeServices::CountdownTimeSet()
+{
+    QString text = QString::number(m_countdown.minutes);
+    if (!m_view.inputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
+        return;
+    const std::optional<qint32> minutes = ParseIntegerText(text);
+    if (!minutes)
+        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    // The end is the start plus the minutes; an hour or more would not show on the
+    // read-out's two minute digits. 0 clears the length.
+    if (*minutes < 0 || *minutes > Countdown::MaxMinutes)
+        throw UserError(QStringLiteral("The timer runs for 1 to %1 minutes, not %2.").arg(Countdown::MaxMinutes).arg(text));
+    m_countdown.minutes = *minutes;
+    m_countdown.stop();
+    m_view.setReadout(CountdownSetText(*minutes));
+}
+
+// --- Alarm editor ---------------------------------------------------------------------
+
+void TimeServices::AlarmEditor()
+{
+    m_view.editAlarms(m_view.plainSettings().alarms);
+}

@@ -1,24 +1,68 @@
 #pragma once
 
+#include "config/plain_settings.h"
+#include "timekeeping/missed_alarms.h"
+#include "timekeeping/stopwatch.h"
 #include "timekeeping/time_commands.h"
+
+#include <QLocale>
+#include <QString>
+#include <array>
 
 class Clock;
 class SoundOutput;
 
-// What the time services show through the main window.
+// Which of the clock, the stopwatch and the countdown the top read-out shows; the
+// check marks of `Timer4` and `CounterMenu` hold it.
+enum class TimerMode { Clock, Stopwatch, Countdown };
+
+// What the time services show and use through the main window.
 class TimeView {
 public:
     virtual ~TimeView() = default;
     // The tick interval of LEDClock1, in milliseconds.
     virtual void setClockInterval(int milliseconds) = 0;
+    virtual TimerMode timerMode() const = 0;
+    // The check marks and enabled states of `Timer4` and `CounterMenu` for the mode,
+    // and LEDClock1 or, for the stopwatch and countdown, LEDLabel4 shown.
+    virtual void showTimerMode(TimerMode mode) = 0;
+    virtual void setReadout(const QString& text) = 0;  // LEDLabel4
+    virtual void setApplicationTitle(const QString& title) = 0;
+    virtual void setTrayTip(const QString& text) = 0;  // SetTrayTip
+    virtual QString batteryTimeText() const = 0;       // LEDLabel1
+    virtual QString batteryChargeText() const = 0;     // LEDLabel2
+    // ShowMessage: modal; ticks go on while it is open.
+    virtual void showMessage(const QString& text) = 0;
+    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    virtual void saveSettings() = 0;
+    // The chime mode ("Chimer") and the six alarm slots live here.
+    virtual PlainSettings& plainSettings() = 0;
+    // The alarm editor `TAlarmForm`, modal, on the slots.
+    virtual void editAlarms(std::array<AlarmSetting, AlarmCount>& alarms) = 0;
 };
 
-// The time services: sound playback, the stopwatch and countdown and the alarms.
-// The stopwatch, countdown, talking clock and alarm editor are not built yet: their
-// commands do nothing, so the countdown never runs and has no length.
+// The clock's tick interval while a stopwatch or countdown runs: the screen's refresh
+// interval, never below 16 ms (a read-out cannot change faster than the screen shows it).
+int RunningTickMs(double screenRefreshHz);
+
+// The time services: the clock tick with the alarms, the hourly chime and the tray tip;
+// sound playback and the talking clock; the stopwatch and countdown; the alarm editor.
 class TimeServices final : public TimeCommands {
 public:
-    TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view);
+    static constexpr double RingWindowDays = 0.0005;  // 43.2 seconds
+
+    TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view, int runningTickMs = 16,
+                 QLocale locale = QLocale());
+
+    // `LEDClock1Timer`: one tick, strictly in this order: stopwatch read-out, countdown,
+    // application title, alarm slots 1 to 6, tray tip in second 0, hourly chime. Every
+    // alarm is moved on or switched off and saved before it sounds, the countdown ended
+    // before its bell, the hour marked chimed before the chime: a tick that runs inside
+    // a message box of an earlier one rings nothing twice.
+    void LEDClock1Timer();
+
+    // logind's PrepareForSleep: true before the machine sleeps, false after it woke.
+    void PrepareForSleep(bool start);
 
     void PlayWaveFile(const QString& fileName, int plays) override;
     void SayTheTime() override;
@@ -32,11 +76,33 @@ public:
     void CountdownStop() override;
     void CountdownStart() override;
     void CountdownTimeSet() override;
+    // Intervals below the running tick (the 1 ms of a starting stopwatch) become it.
     void SetClockInterval(int milliseconds) override;
     void AlarmEditor() override;
 
+    const Stopwatch& stopwatch() const { return m_stopwatch; }
+    const Countdown& countdown() const { return m_countdown; }
+    bool hourChimed() const { return m_hourChimed; }
+
 private:
+    qint64 nowMs() const;
+    double nowValue() const;
+    void refreshCountdown();
+    void updateTitle(const QDateTime& now);
+    void runAlarmSlots();
+    void updateTrayTip(const QDateTime& now);
+    void hourlyChime(const QTime& now);
+    void stopBoth();
+
     SoundOutput& m_sound;
     const Clock& m_clock;
     TimeView& m_view;
+    int m_runningTickMs;
+    QLocale m_locale;
+    Stopwatch m_stopwatch;
+    Countdown m_countdown;
+    bool m_hourChimed = false;
+    qint64 m_titleSecond = -1;  // the second (since 1970) the title shows
+    qint64 m_tipMinute = -1;    // the minute (since 1970) whose tip was built
+    MissedAlarms m_missed;
 };

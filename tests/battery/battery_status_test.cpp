@@ -219,6 +219,7 @@ TEST_F(BatteryMonitorTest, BeepComesBeforeTheReading)
         std::function<void()> onBeep;
         void beep() override { onBeep(); }
         void playWaveFile(const QString&, int) override {}
+        void playWaveRanges(const QString&, const std::vector<WaveRange>&) override {}
     } spy;
     spy.onBeep = [&] { readsAtBeep = power.readCount(); };
     BatteryMonitor spied(power, spy, clock, QStringLiteral("/opt/nubo/"));
@@ -296,7 +297,7 @@ TEST_P(PowerSoundStateTest, FollowsTheTable)
         ASSERT_EQ(sound.plays().size(), step.playsAfter) << "after step " << stepNumber;
     }
     for (const FakeSoundOutput::Play& play : sound.plays())
-        EXPECT_EQ(play, (FakeSoundOutput::Play{QStringLiteral("NEEDED.WAV"), 1}));
+        EXPECT_EQ(play, (FakeSoundOutput::Play{QStringLiteral("NEEDED.WAV"), 1, {}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, PowerSoundStateTest, ::testing::ValuesIn(SoundStateCases),

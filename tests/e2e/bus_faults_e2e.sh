@@ -4,8 +4,12 @@
 # change signals leaves the window responsive and costs no bus calls.
 source "$(dirname "$0")/lib.sh"
 
-start_laptop_desktop
+start_display
+start_system_bus
+start_upower_mock true
+set_display_device 55.0 0 2
 start_logind_mock
+make_program_dir
 
 # region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
 region_matches() {
@@ -16,7 +20,8 @@ region_matches() {
 }
 reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
 millis() { date +%s%3N; }
-visible_window() { xdotool search --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null | head -n 1; }
+# The main window, by its caption (with a tray host, the icon is a window of the program too).
+visible_window() { xdotool search --onlyvisible --pid "$NUBO_PID" --name '^Battery$' 2>/dev/null | head -n 1 || true; }
 
 # --- The window with the bus daemon stopped --------------------------------------------
 kill -STOP "$SYSTEM_BUS_PID"
@@ -31,8 +36,9 @@ shown=$(($(millis) - start))
 WID=$(visible_window)
 reference --columns 4 --caption "0:00" --out "$T/time0.png"
 reference --columns 4 --caption "  0X" --out "$T/percent0.png"
-wait_for 2 region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png" \
-  || fail "with the bus stopped the read-outs do not show the failed query (0:00, 0X)"
+shows_failed_query() { region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png"; }
+wait_for 5 shows_failed_query || { xwd -id "$WID" -silent | convert xwd:- "$T/failed-query.png";
+  fail "with the bus stopped the read-outs do not show the failed query (0:00, 0X); see $T/failed-query.png"; }
 pass "window in $shown ms with the bus daemon stopped, showing the failed query"
 
 kill -CONT "$SYSTEM_BUS_PID"

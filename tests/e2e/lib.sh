@@ -130,11 +130,13 @@ logind_calls() {
     --method org.freedesktop.DBus.Mock.GetCalls
 }
 
+# start_sound_server [RATE [CHANNELS]]: a sound server whose one sink records into $T/played.raw
+# (s16le). A sink in the format of the program's sound files (16000 1) records them unchanged.
 start_sound_server() {
   mkfifo "$T/sink.fifo"
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
     -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" \
-    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=44100 channels=2 use_system_clock_for_timing=yes" &
+    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" &
   NUBO_PIDS+=($!)
   export PULSE_SERVER=unix:$T/pulse
   cat "$T/sink.fifo" >>"$T/played.raw" &
@@ -142,11 +144,12 @@ start_sound_server() {
   wait_for 10 pactl info || fail "pulseaudio did not start"
 }
 
-# A laptop's desktop: a display with a tray, and UPower reporting a battery at 55 % with no
-# time estimate; then a fresh program directory.
+# A laptop's desktop: a display with a tray, a sound server, and UPower reporting a battery
+# at 55 % with no time estimate; then a fresh program directory.
 start_laptop_desktop() {
   start_display
   start_tray
+  start_sound_server
   start_system_bus
   start_upower_mock true
   set_display_device 55.0 0 2

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The system commands of the real program under Xvfb, with a logind mock, started from a
+# The system commands of the real program under Xvfb, with logind and UPower mocks, started from a
 # program directory whose name holds blanks, quotes and a dollar sign, in what looks like
 # a Wayland session with XWayland: "Suspe&nd" asks first and only then calls logind,
 # "&Run..." and a user command run the user's command lines, "Edit &Configuration File..."
@@ -10,6 +10,8 @@ source "$(dirname "$0")/lib.sh"
 start_display
 start_system_bus
 start_logind_mock
+start_upower_mock true
+set_display_device 55.0 0 2
 
 PROGRAM_DIR="$T/my \"odd\" \$dir 'x'"
 mkdir -p "$PROGRAM_DIR"

@@ -5,15 +5,18 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <vector>
 
-// Records beeps and plays instead of making sound. onPlay, when set, runs inside each
-// playWaveFile call, so a test can look at the program's state at the moment a sound
-// starts (sounds block the caller, so that state is what the user would see).
+// Records beeps and plays instead of making sound: the file, the number of plays and,
+// for range plays, the ranges. onPlay, when set, runs inside each play call, so a test
+// can look at the program's state at the moment a sound starts (sounds block the
+// caller, so that state is what the user would see) or make the play fail.
 class FakeSoundOutput final : public SoundOutput {
 public:
     struct Play {
         QString fileName;
         int count = 0;
+        std::vector<WaveRange> ranges;  // empty for a whole-file play
         bool operator==(const Play&) const = default;
     };
 
@@ -21,9 +24,16 @@ public:
 
     void playWaveFile(const QString& fileName, int count) override
     {
-        m_plays.append({fileName, count});
+        m_plays.append({fileName, count, {}});
         if (onPlay)
             onPlay(fileName, count);
+    }
+
+    void playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges) override
+    {
+        m_plays.append({fileName, 1, ranges});
+        if (onPlay)
+            onPlay(fileName, 1);
     }
 
     int beeps() const { return m_beeps; }

@@ -35,7 +35,7 @@ TEST(DesktopBeep, FallsBackWithoutASoundServer)
     QTemporaryDir dir;
     PulseServerOverride server("unix:" + dir.filePath(QStringLiteral("no-server")).toLocal8Bit());
     int fallbacks = 0;
-    DesktopSoundOutput output([&] { ++fallbacks; });
+    DesktopSoundOutput output(dir.path() + u'/', [&] { ++fallbacks; });
     output.beep();
     output.beep();
     EXPECT_EQ(fallbacks, 2);
@@ -75,7 +75,7 @@ TEST(DesktopBeep, PlaysTheBellThroughTheSoundServer)
     QByteArray samples;
     int fallbacks = 0;
     {
-        DesktopSoundOutput output([&] { ++fallbacks; });
+        DesktopSoundOutput output(dir.path() + u'/', [&] { ++fallbacks; });
         output.beep();
         QDeadlineTimer deadline(10000);
         do {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+#include <sndfile.h>
+
+// The decoder and the sound-server client, loaded on the first sound rather than at
+// start: together they pull in some thirty shared objects (codecs, the server's client
+// library and its helpers) that a program which never plays a file need not map.
+struct SndfileLibrary {
+    decltype(&sf_open) open;
+    decltype(&sf_close) close;
+    decltype(&sf_readf_short) readFrames;
+    decltype(&sf_seek) seek;
+    decltype(&sf_strerror) error;
+};
+
+struct PulseSimpleLibrary {
+    decltype(&pa_simple_new) connect;
+    decltype(&pa_simple_write) write;
+    decltype(&pa_simple_drain) drain;
+    decltype(&pa_simple_free) free;
+    decltype(&pa_strerror) error;
+};
+
+// Each loads its library once; throws UserError naming the library when it cannot.
+const SndfileLibrary& Sndfile();
+const PulseSimpleLibrary& PulseSimple();
