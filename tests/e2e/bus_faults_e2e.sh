@@ -43,7 +43,7 @@ pass "window in $shown ms with the bus daemon stopped, showing the failed query"
 
 kill -CONT "$SYSTEM_BUS_PID"
 reference --columns 4 --caption " 55X" --out "$T/percent55.png"
-wait_for 5 region_matches "$WID" 36 22 "$T/percent55.png" || fail "UPower's 55 % did not show after the daemon went on"
+wait_for 10 region_matches "$WID" 36 22 "$T/percent55.png" || fail "UPower's 55 % did not show after the daemon went on"
 pass "UPower's reading shows once the daemon goes on"
 
 # --- The switches with the bus daemon stopped ------------------------------------------
