@@ -1,40 +1,94 @@
 #!/usr/bin/env bash
-# Idle cost of the running program beside an LED clock peer (dclock), under one Xvfb, at the
-# default settings: CPU time, wake-ups (voluntary context switches) and private memory over a
-# measured window (default 60 s).
-#   bench/idle_cost.sh [SECONDS]      (NUBO_BINARY defaults to build/bin/nubo)
+# Idle cost of the running program at its default settings beside two yardsticks, each on an
+# X server of its own so that the server's work for a client is charged to that client:
+# `dclock -seconds` (a plain X11 LED clock) and a bare Qt widget repainting 72 x 20 pixels
+# once a second. Nubo runs on a laptop desktop (tray host, UPower mock). All three run at
+# once; each measured window gives every program its CPU time (program plus X server),
+# wake-ups (voluntary context switches of the program's threads) and private dirty memory,
+# and the report shows the medians over the windows with Nubo's ratio to each yardstick.
+# An INI file given as the third argument starts Nubo with those settings instead, e.g.
+# bench/perf_every_second.ini for the CPU bar and read-out.
+#   bench/idle_cost.sh [WINDOWS [SECONDS [INI]]]   (default 5 windows of 20 s; NUBO_BINARY
+#                                                   defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
-seconds=${1:-60}
+BARE_QT=${BARE_QT:-$here/../build/bench/bare_qt_window}
+windows=${1:-5}
+seconds=${2:-20}
+ini=${3:-}
+[ -z "$ini" ] || ini=$(realpath "$ini")
 source "$here/../tests/e2e/lib.sh"
 
+# An X server of its own for a yardstick: prints "DISPLAY PID".
+own_display() {
+  local fd_file=$T/display.$1
+  exec 3>"$fd_file"
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp >"$T/xvfb.$1.log" 2>&1 &
+  local pid=$!
+  exec 3>&-
+  NUBO_PIDS+=($pid)
+  wait_for 10 test -s "$fd_file" || fail "Xvfb for $1 did not start"
+  echo ":$(cat "$fd_file") $pid"
+}
+
 start_laptop_desktop
+NUBO_SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
+[ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
 start_nubo
 wait_for 15 nubo_window || fail "nubo window did not appear"
-dclock -geometry 120x40+600+10 -seconds >"$T/dclock.log" 2>&1 &
-PEER_PID=$!
-NUBO_PIDS+=($PEER_PID)
-sleep 5   # let both settle after start-up
 
-# Summed over every thread: CPU time in nanoseconds from the scheduler, and the voluntary
-# context switches, each one a wake-up after the thread slept.
+read -r dclock_display DCLOCK_SERVER < <(own_display dclock)
+DISPLAY=$dclock_display dclock -geometry 120x40+10+10 -seconds >"$T/dclock.log" 2>&1 &
+DCLOCK_PID=$!
+NUBO_PIDS+=($DCLOCK_PID)
+read -r bare_display BARE_SERVER < <(own_display bare)
+DISPLAY=$bare_display QT_XCB_NO_MITSHM=1 "$BARE_QT" >"$T/bare.log" 2>&1 &
+BARE_PID=$!
+NUBO_PIDS+=($BARE_PID)
+sleep 5  # past the start-up of all three
+
 cpu_ns() { awk '{sum += $1} END {print sum}' /proc/"$1"/task/*/schedstat; }
 wakeups() { awk '/^voluntary_ctxt_switches/ {sum += $2} END {print sum}' /proc/"$1"/task/*/status; }
-private_kib() { awk '/^Private_(Clean|Dirty):/ {sum += $2} END {print sum}' "/proc/$1/smaps_rollup"; }
 private_dirty_kib() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup"; }
+# "cpu_ns_program cpu_ns_server wakeups" of one program and its server.
+sample() { echo "$(cpu_ns "$1") $(cpu_ns "$2") $(wakeups "$1")"; }
 
-declare -A cpu0 wake0
-for pid in "$NUBO_PID" "$PEER_PID"; do
-  cpu0[$pid]=$(cpu_ns "$pid"); wake0[$pid]=$(wakeups "$pid")
+names=(nubo dclock bare_qt)
+programs=($NUBO_PID $DCLOCK_PID $BARE_PID)
+servers=($NUBO_SERVER $DCLOCK_SERVER $BARE_SERVER)
+: >"$T/windows"
+for ((w = 1; w <= windows; w++)); do
+  before=()
+  for i in 0 1 2; do before[i]=$(sample "${programs[i]}" "${servers[i]}"); done
+  sleep "$seconds"
+  for i in 0 1 2; do
+    read -r c0 s0 k0 <<<"${before[i]}"
+    read -r c1 s1 k1 < <(sample "${programs[i]}" "${servers[i]}")
+    # window name program-ms/min server-ms/min wake-ups/s private-dirty-KiB
+    awk -v w="$w" -v n="${names[i]}" -v c=$((c1 - c0)) -v s=$((s1 - s0)) -v k=$((k1 - k0)) -v t="$seconds" \
+      -v m="$(private_dirty_kib "${programs[i]}")" \
+      'BEGIN {printf "%d %s %.2f %.2f %.3f %d\n", w, n, c / 1e6 * 60 / t, s / 1e6 * 60 / t, k / t, m}' >>"$T/windows"
+  done
 done
-sleep "$seconds"
 
-printf '%-8s %14s %12s %18s %18s\n' program "CPU ms/minute" "wake-ups/s" "private MiB (USS)" "private dirty MiB"
-for pid in "$NUBO_PID" "$PEER_PID"; do
-  name=$([ "$pid" = "$NUBO_PID" ] && echo nubo || echo dclock)
-  cpu=$(( ($(cpu_ns "$pid") - cpu0[$pid]) / 1000000 ))
-  wake=$(( $(wakeups "$pid") - wake0[$pid] ))
-  awk -v n="$name" -v c="$cpu" -v w="$wake" -v s="$seconds" -v m="$(private_kib "$pid")" -v d="$(private_dirty_kib "$pid")" \
-    'BEGIN {printf "%-8s %14.1f %12.2f %18.2f %18.2f\n", n, c * 60 / s, w / s, m / 1024, d / 1024}'
-done
+echo "medians of $windows windows of $seconds s (CPU in ms per minute)"
+printf '%-8s %10s %10s %10s %12s %16s\n' program program "X server" total "wake-ups/s" "private dirty MiB"
+awk '
+  function median(list, n,   i, j, t) {
+    for (i = 2; i <= n; i++) for (j = i; j > 1 && list[j] < list[j - 1]; j--) { t = list[j]; list[j] = list[j - 1]; list[j - 1] = t }
+    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
+  }
+  { prog[$2, $1] = $3; serv[$2, $1] = $4; wake[$2, $1] = $5; mem[$2, $1] = $6; total[$2, $1] = $3 + $4; n = $1 }
+  END {
+    split("nubo dclock bare_qt", names, " ")
+    for (p = 1; p <= 3; p++) {
+      name = names[p]
+      for (w = 1; w <= n; w++) { a[w] = prog[name, w]; b[w] = serv[name, w]; c[w] = total[name, w]; d[w] = wake[name, w]; e[w] = mem[name, w] }
+      printf "%-8s %10.2f %10.2f %10.2f %12.3f %16.2f\n", name, median(a, n), median(b, n), median(c, n), median(d, n), median(e, n) / 1024
+    }
+    for (p = 2; p <= 3; p++) {
+      for (w = 1; w <= n; w++) r[w] = total["nubo", w] / total[names[p], w]
+      printf "nubo / %s, program plus X server, median of the windows: %.2f\n", names[p], median(r, n)
+    }
+  }' "$T/windows"

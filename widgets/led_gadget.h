@@ -1,23 +1,22 @@
 #pragma once
 
 #include "widgets/color.h"
+#include "widgets/led_frame.h"
+#include "widgets/led_painter.h"
 
 #include <QString>
 #include <QWidget>
 
-class QPainter;
-class LedCanvas;
-struct LedScaledPoints;
+#include <memory>
 
-enum TLEDDrawMode {
-    dmPolygon = 0,  // filled polygons; at SegmentSize 1 the line geometry is used instead
-    dmLine = 1,     // solid lines of pen width SegmentSize
-};
+class LedSurface;
+class QPainter;
 
 // A grid of Rows x Columns LED character cells showing the caption: fourteen-segment
 // characters with a decimal point and a comma, and a colon glyph. Text beyond the last
 // cell is cut, never scrolled. The control paints every pixel of its rectangle and lets
-// every mouse action through to the window beneath.
+// every mouse action through to the window beneath. It keeps its picture between changes,
+// and a new caption redraws and sends to the screen only the cells that changed.
 class TLEDGadget : public QWidget {
     Q_OBJECT
     Q_PROPERTY(TColor BackColor READ backColor WRITE setBackColor)
@@ -42,6 +41,11 @@ public:
 
     // A new gadget is 75 x 31 pixels until a geometry property changes.
     explicit TLEDGadget(QWidget* parent = nullptr);
+    ~TLEDGadget() override;
+
+    // Where the picture goes: by default the widget's own X window on X11, else Qt's
+    // backing store. Call before the widget is first shown.
+    void setSurface(std::unique_ptr<LedSurface> surface);
 
     // Colours are TColor values, resolved through ColorToRGB when painting.
     TColor backColor() const { return m_backColor; }
@@ -83,18 +87,18 @@ protected:
     void SetGeometry(int rows, int columns, int segmentSize);
 
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
-    using ScaledPoints = LedScaledPoints;
-    using Canvas = LedCanvas;
-
-    ScaledPoints calcPoints() const;
-    int nextPosition(Qt::Orientation axis, int position) const;
-    void drawDisplay(Canvas& canvas) const;
-    void paintText(Canvas& canvas, const ScaledPoints& points) const;
-    void drawChar(quint16 code, Canvas& canvas, const ScaledPoints& points, int x, int y) const;
-    void drawSegment(int segment, QRgb color, Canvas& canvas, const ScaledPoints& points,
-                     int x, int y) const;
+    LedStyle style(qreal ratio) const;
+    std::vector<LedCell> cells() const;
+    QSize deviceSize(qreal ratio) const;
+    // The look changed: the whole picture is drawn afresh at the next paint.
+    void restyle();
+    void drawDisplay(LedCanvas& canvas, const LedStyle& style) const;
 
     TColor m_backColor = DefaultBackColor;
     TLEDDrawMode m_drawMode = DefaultDrawMode;
@@ -105,4 +109,8 @@ private:
     int m_columns = DefaultColumns;
     int m_rows = DefaultRows;
     QString m_caption;
+
+    std::unique_ptr<LedSurface> m_surface;
+    LedFrame m_frame;
+    bool m_frameCurrent = false;  // the frame shows the current properties
 };

@@ -101,7 +101,9 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     first->form->LEDLabel1->setUnlitColor(0x010203);
     first->form->LEDLabel3->setBackColor(0x0000FF);
     first->form->setWindowColor(0x00AA00);
-    first->form->move(123, 45);
+    // Moved as a window manager moves the shown window.
+    first->form->show();
+    first->form->setGeometry(QRect(QPoint(123, 45), first->form->size()));
     first->form->liveSettings().plain().batteryLifeMinutes = 99;
     first->form->SaveSettings();
 
@@ -116,7 +118,7 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     EXPECT_EQ(second->form->LEDLabel1->unlitColor(), 0x010203u);
     EXPECT_EQ(second->form->LEDLabel3->backColor(), 0x0000FFu);
     EXPECT_EQ(second->form->windowColor(), 0x00AA00u);
-    EXPECT_EQ(second->form->pos(), QPoint(123, 45));
+    EXPECT_EQ(second->form->outerPosition(), QPoint(123, 45));
     EXPECT_EQ(second->form->liveSettings().plain().batteryLifeMinutes, 99);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QRegion>
+
+#include <memory>
+
+class QWidget;
+
+// Where an LED read-out's picture reaches the screen. The read-out keeps its whole picture
+// (the frame, in device pixels) and tells its surface which parts of it changed.
+class LedSurface {
+public:
+    virtual ~LedSurface() = default;
+
+    // These device pixels of the frame changed; they reach the screen now or at the next
+    // paint, and never while the widget is hidden. The frame outlives the surface.
+    virtual void show(const QImage& frame, const QRegion& changed) = 0;
+
+    // The widget has just painted `region` (logical pixels) from the frame through Qt.
+    virtual void painted(const QImage& frame, const QRegion& region) = 0;
+
+    // The widget moved, was resized, shown or hidden.
+    virtual void placementChanged() = 0;
+};
+
+// The surface for `widget`: a window of its own on X11, otherwise Qt's backing store.
+std::unique_ptr<LedSurface> CreateLedSurface(QWidget& widget);
+
+// Device pixels of a frame to the logical pixels that cover them, and back.
+QRegion LogicalRegion(const QRegion& device, qreal ratio);
+QRegion DeviceRegion(const QRegion& logical, qreal ratio);

@@ -1,0 +1,232 @@
+#include "widgets/x11_led_surface.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHash>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr quint8 Depth = 24;
+constexpr int PutImageHeaderBytes = 24;
+
+// The one screen layout the surface writes: depth 24 in 32-bit pixels, red, green and blue
+// in the low three bytes as QImage::Format_RGB32 holds them.
+bool serverTakesRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
+{
+    const quint8 hostOrder = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                                            : XCB_IMAGE_ORDER_MSB_FIRST;
+    if (setup->image_byte_order != hostOrder || screen->root_depth != Depth)
+        return false;
+    bool pixelsOf32Bits = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if (formats.data->depth == Depth)
+            pixelsOf32Bits = formats.data->bits_per_pixel == 32;
+    }
+    if (!pixelsOf32Bits)
+        return false;
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            const xcb_visualtype_t* visual = visuals.data;
+            if (visual->visual_id == screen->root_visual)
+                return visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR && visual->red_mask == 0xff0000
+                       && visual->green_mask == 0x00ff00 && visual->blue_mask == 0x0000ff;
+        }
+    }
+    return false;
+}
+
+// Errors of requests on a window that died with its parent are of no interest: they are
+// dropped rather than reported as the connection's errors.
+void ignoreErrors(xcb_connection_t* connection, xcb_void_cookie_t cookie)
+{
+    xcb_discard_reply(connection, cookie.sequence);
+}
+
+// Routes the Expose events of the surfaces' windows, which Qt does not know, to them.
+class ExposeFilter final : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+            const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+            X11LedSurface::expose(expose->window, QRect(expose->x, expose->y, expose->width, expose->height));
+        }
+        return false;
+    }
+};
+
+QHash<xcb_window_t, X11LedSurface*>& surfacesByWindow()
+{
+    static QHash<xcb_window_t, X11LedSurface*> surfaces;
+    return surfaces;
+}
+
+void installExposeFilter()
+{
+    static ExposeFilter* filter = nullptr;
+    if (!filter) {
+        filter = new ExposeFilter;
+        QCoreApplication::instance()->installNativeEventFilter(filter);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<LedSurface> X11LedSurface::create(QWidget& widget)
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return nullptr;
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+    if (!screen || !serverTakesRgb32(setup, screen))
+        return nullptr;
+    installExposeFilter();
+    const int maxRequestBytes = int(setup->maximum_request_length) * 4;
+    return std::unique_ptr<LedSurface>(new X11LedSurface(widget, connection, *screen, maxRequestBytes));
+}
+
+X11LedSurface::X11LedSurface(QWidget& widget, xcb_connection_t* connection, const xcb_screen_t& screen,
+                             int maxRequestBytes)
+    : m_widget(widget)
+    , m_connection(connection)
+    , m_root(screen.root)
+    , m_visual(screen.root_visual)
+    , m_colormap(screen.default_colormap)
+    , m_maxRequestBytes(maxRequestBytes)
+{
+}
+
+X11LedSurface::~X11LedSurface()
+{
+    if (m_window) {
+        surfacesByWindow().remove(m_window);
+        if (m_parent == currentParent())
+            ignoreErrors(m_connection, xcb_destroy_window_checked(m_connection, m_window));
+    }
+    if (m_gc)
+        xcb_free_gc(m_connection, m_gc);
+    xcb_flush(m_connection);
+}
+
+void X11LedSurface::expose(xcb_window_t window, const QRect& rect)
+{
+    X11LedSurface* surface = surfacesByWindow().value(window);
+    if (surface && surface->m_frame)
+        surface->put(QRegion(rect));
+}
+
+void X11LedSurface::show(const QImage& frame, const QRegion& changed)
+{
+    m_frame = &frame;
+    if (m_widget.isVisible())
+        put(changed);
+}
+
+void X11LedSurface::painted(const QImage& frame, const QRegion& region)
+{
+    m_frame = &frame;
+    put(DeviceRegion(region, frame.devicePixelRatio()));
+}
+
+void X11LedSurface::placementChanged()
+{
+    if (m_window && m_parent == currentParent())
+        place();
+}
+
+xcb_window_t X11LedSurface::currentParent() const
+{
+    const QWidget* top = m_widget.window();
+    const QWindow* handle = top ? top->windowHandle() : nullptr;
+    // QWidget::winId() can name a window Qt has already replaced; the QWindow knows.
+    return handle && handle->handle() ? xcb_window_t(handle->winId()) : 0;
+}
+
+bool X11LedSurface::ensureWindow()
+{
+    const xcb_window_t parent = currentParent();
+    if (!parent)
+        return false;
+    if (m_window && parent == m_parent)
+        return true;
+    if (m_window)
+        surfacesByWindow().remove(m_window);  // it went with the old parent
+    m_parent = parent;
+    m_window = xcb_generate_id(m_connection);
+    m_mapped = false;
+    // Value order follows the mask bits: background pixmap, border pixel, event mask, colormap.
+    const quint32 values[] = {XCB_BACK_PIXMAP_NONE, 0, XCB_EVENT_MASK_EXPOSURE, m_colormap};
+    ignoreErrors(m_connection,
+                 xcb_create_window_checked(m_connection, Depth, m_window, parent, 0, 0, 1, 1, 0,
+                                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual,
+                                           XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK
+                                               | XCB_CW_COLORMAP,
+                                           values));
+    surfacesByWindow().insert(m_window, this);
+    if (!m_gc) {
+        // Made on the root window, whose depth the surface's windows share, so it outlives them.
+        m_gc = xcb_generate_id(m_connection);
+        const quint32 noExposures = 0;
+        xcb_create_gc(m_connection, m_gc, m_root, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    }
+    place();
+    return true;
+}
+
+void X11LedSurface::place()
+{
+    const qreal ratio = m_widget.devicePixelRatioF();
+    const QPoint offset = m_widget.mapTo(m_widget.window(), QPoint(0, 0)) * ratio;
+    const QSize size = (QSizeF(m_widget.size()) * ratio).toSize();
+    const quint32 geometry[] = {quint32(offset.x()), quint32(offset.y()), quint32(std::max(1, size.width())),
+                                quint32(std::max(1, size.height()))};
+    ignoreErrors(m_connection, xcb_configure_window_checked(m_connection, m_window,
+                                                            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y
+                                                                | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                                            geometry));
+    const bool visible = m_widget.isVisible() && !size.isEmpty();
+    if (visible != m_mapped) {
+        m_mapped = visible;
+        ignoreErrors(m_connection, visible ? xcb_map_window_checked(m_connection, m_window)
+                                           : xcb_unmap_window_checked(m_connection, m_window));
+    }
+    xcb_flush(m_connection);
+}
+
+void X11LedSurface::put(const QRegion& region)
+{
+    if (!m_frame || m_frame->isNull() || m_frame->format() != QImage::Format_RGB32 || !ensureWindow())
+        return;
+    const QImage& frame = *m_frame;
+    for (const QRect& rect : region & frame.rect()) {
+        const int rowBytes = rect.width() * 4;
+        const int rowsPerRequest = std::max(1, (m_maxRequestBytes - PutImageHeaderBytes) / rowBytes);
+        for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
+            const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
+            const quint8* data = frame.constScanLine(top) + rect.left() * 4;
+            if (rect.width() != frame.width()) {
+                m_rows.resize(size_t(rect.width()) * size_t(rows));
+                for (int row = 0; row < rows; ++row)
+                    std::memcpy(m_rows.data() + size_t(row) * size_t(rect.width()),
+                                frame.constScanLine(top + row) + rect.left() * 4, size_t(rowBytes));
+                data = reinterpret_cast<const quint8*>(m_rows.data());
+            }
+            ignoreErrors(m_connection,
+                         xcb_put_image_checked(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
+                                               quint16(rect.width()), quint16(rows), qint16(rect.left()), qint16(top),
+                                               0, Depth, quint32(rowBytes * rows), data));
+        }
+    }
+    xcb_flush(m_connection);
+}
