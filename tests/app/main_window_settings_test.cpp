@@ -1,3 +1,4 @@
+#include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
 #include "config/settings.h"
@@ -8,6 +9,7 @@
 #include "widgets/neato_meter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <vector>
@@ -253,6 +255,22 @@ TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
     rig->form->LoadSettingsNow();
     EXPECT_FALSE(rig->form->PopupMenu1->Timer4->isEnabled());
     EXPECT_FALSE(rig->form->PopupMenu1->CounterMenu->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveSettingsTest, UnreadableFileIsSaidInTheErrorBoxAtLoad)
+{
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    QStringList shown;
+    const ErrorPresenter previous = SetErrorPresenter([&shown](ErrorKind, const QString& text) { shown << text; });
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+    SetErrorPresenter(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith("Unable to read " + iniPath() + ": Is a directory.")) << shown.front().toStdString();
 }
 
 } // namespace
