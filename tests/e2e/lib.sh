@@ -56,7 +56,9 @@ make_program_dir() {
 
 start_display() {
   exec 3>"$T/displayno"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  # -noreset: a server whose last client leaves resets, and refuses connections meanwhile;
+  # the program's own display check is such a client when nothing else is connected.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
   NUBO_PIDS+=($!)
   exec 3>&-
   wait_for 10 test -s "$T/displayno" || fail "Xvfb did not start"
