@@ -13,8 +13,9 @@ test_pkgs=(
   clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-apps x11-utils xdotool trayer dclock openbox wmctrl
   dbus libglib2.0-bin python3 python3-dbusmock
-  pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps faketime
-  libjpeg-turbo-progs
+  pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
+  libjpeg-turbo-progs desktop-file-utils dpkg-dev util-linux
+  faketime
 )
 
 pkgs=("${build_pkgs[@]}")
