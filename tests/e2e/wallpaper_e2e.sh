@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program under a plain X server (no desktop, no window manager): with
 # "WallPaper Change at Startup" on it sets the root window's pixmap at start, and the key W
-# changes it to the next picture, a JPEG through NuboWall.bmp and a BMP as it is.
+# changes it to the next picture, a JPEG through NuboWall.bmp and a BMP as it is. Then the
+# same program on a GNOME session, whose gsettings is a stand-in that records its arguments.
 source "$(dirname "$0")/lib.sh"
 
 start_laptop_desktop
@@ -48,3 +49,20 @@ pass "the key W shows the next picture ($second_colour)"
 
 grep -q 'wallpaper cannot be set' "$T/nubo.out" && fail "the program says it cannot set the wallpaper: $(cat "$T/nubo.out")"
 pass "nothing said on standard error about the wallpaper"
+
+kill "$NUBO_PID"; wait "$NUBO_PID" 2>/dev/null || true
+
+mkdir -p "$T/bin"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >>"%s/gsettings.log"; echo >>"%s/gsettings.log"\n' "$T" "$T" >"$T/bin/gsettings"
+chmod +x "$T/bin/gsettings"
+PATH=$T/bin:$PATH XDG_CURRENT_DESKTOP=ubuntu:GNOME start_nubo
+gnome_told() { [ "$(grep -c . "$T/gsettings.log" 2>/dev/null)" -ge 2 ]; }
+wait_for 15 gnome_told || fail "gsettings was not called at start on GNOME"
+bitmap_uri="'file://$PROGRAM_DIR/NuboWall.bmp'"
+bmp_uri="'file://$T/pictures/blue.bmp'"
+for key in picture-uri picture-uri-dark; do
+  grep -qxF "set|org.gnome.desktop.background|$key|$bitmap_uri|" "$T/gsettings.log" \
+    || grep -qxF "set|org.gnome.desktop.background|$key|$bmp_uri|" "$T/gsettings.log" \
+    || fail "no gsettings call for $key with a picture's file URI: $(cat "$T/gsettings.log")"
+done
+pass "on GNOME gsettings gets the picture as a quoted file URI for both keys"
