@@ -47,6 +47,25 @@ second_colour=$(root_colour)
 [ -s "$PROGRAM_DIR/NuboWall.bmp" ] || fail "no NuboWall.bmp after both pictures"
 pass "the key W shows the next picture ($second_colour)"
 
+# "&Wallpaper Options" -> "&Delete...": the box asks, OK deletes the current picture and
+# shows the one left.
+current=$([ "$second_colour" = red ] && echo red.jpg || echo blue.bmp)
+left=$([ "$second_colour" = red ] && echo blue.bmp || echo red.jpg)
+before_delete=$(root_pixmap _XROOTPMAP_ID)
+xdotool windowfocus --sync "$WID"
+xdotool key --window "$WID" space
+wait_for 3 menu_open || fail "space did not open the menu"
+xdotool key w d
+wait_for 5 xdotool search --onlyvisible --name '^Nubo! Wallpaper$' || fail "no confirmation box titled Nubo! Wallpaper"
+BOX=$(xdotool search --onlyvisible --name '^Nubo! Wallpaper$' | head -n 1)
+xdotool key --window "$BOX" Return
+gone() { [ ! -e "$T/pictures/$current" ]; }
+wait_for 5 gone || fail "OK in the box did not delete $current"
+[ -e "$T/pictures/$left" ] || fail "$left was deleted too"
+moved_on() { [ "$(root_pixmap _XROOTPMAP_ID)" != "$before_delete" ]; }
+wait_for 5 moved_on || fail "the wallpaper did not move on after the deletion"
+pass "Delete asks in a box, deletes $current and shows $left"
+
 grep -q 'wallpaper cannot be set' "$T/nubo.out" && fail "the program says it cannot set the wallpaper: $(cat "$T/nubo.out")"
 pass "nothing said on standard error about the wallpaper"
 
