@@ -57,10 +57,17 @@ xdotool key --window "$WID" space
 wait_for 3 menu_open || fail "space did not open the menu"
 xdotool key w d
 wait_for 5 xdotool search --onlyvisible --name '^Nubo! Wallpaper$' || fail "no confirmation box titled Nubo! Wallpaper"
-BOX=$(xdotool search --onlyvisible --name '^Nubo! Wallpaper$' | head -n 1)
-xdotool key --window "$BOX" Return
-gone() { [ ! -e "$T/pictures/$current" ]; }
-wait_for 5 gone || fail "OK in the box did not delete $current"
+[ -e "$T/pictures/$current" ] || fail "$current was deleted before the box was answered"
+# Return (OK) to the box; Qt may still be replacing the box's native window, so until the
+# file is gone the key goes to whichever box window is there.
+answer_ok() {
+  local box
+  for box in $(xdotool search --onlyvisible --name '^Nubo! Wallpaper$' 2>/dev/null); do
+    xdotool key --window "$box" Return 2>/dev/null || true
+  done
+  [ ! -e "$T/pictures/$current" ]
+}
+wait_for 10 answer_ok || fail "OK in the box did not delete $current"
 [ -e "$T/pictures/$left" ] || fail "$left was deleted too"
 moved_on() { [ "$(root_pixmap _XROOTPMAP_ID)" != "$before_delete" ]; }
 wait_for 5 moved_on || fail "the wallpaper did not move on after the deletion"
