@@ -3,10 +3,12 @@
 #include "app/about_dialog.h"
 #include "app/application_title.h"
 #include "app/arrange_displays.h"
+#include "app/error_box.h"
 #include "app/form_key_press.h"
 #include "app/input_query.h"
 #include "app/nubo_icons.h"
 #include "app/popup_menu.h"
+#include "app/root_picture.h"
 #include "app/system_tray_service.h"
 #include "app/user_click.h"
 #include "app/x11_window.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -92,6 +95,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
+    , m_wallpaperSetter(LoadRootPicture)
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
@@ -102,6 +106,12 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
+    // NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
+    // in the user's configuration directory for an install the user cannot write to.
+    m_wallpaper = std::make_unique<WallpaperChanger>(
+        *m_settings, *this, m_wallpaperSetter,
+        m_settingsLocation.portable() ? m_programDirectory
+                                      : QFileInfo(m_settingsLocation.userFilePath()).absolutePath() + u'/');
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
     m_geometry.setSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
@@ -232,7 +242,7 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
+    return {*this, m_time, *m_performance, *m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
@@ -250,7 +260,7 @@ void TForm1::setWindowColor(TColor color)
 
 void TForm1::LoadSettingsNow()
 {
-    ::LoadSettings(settingsPath(), *m_settings, m_clock);
+    const QString problems = m_settingsFile.load(settingsPath(), *m_settings, m_clock);
     PopupMenu& menu = *PopupMenu1;
     if (!menu.DisplayClock->isChecked()) {
         menu.Timer4->setEnabled(false);
@@ -261,6 +271,9 @@ void TForm1::LoadSettingsNow()
                     {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
                     menu.N5);
     RestorePictureOrder(menu.PicRandom, menu.PicSeq, menu.PicSeqFwd, menu.PicSeqBack);
+    // A bad value costs its own key only, so the load and whatever called it go on.
+    if (!problems.isEmpty())
+        ReportError(ErrorKind::User, problems);
 }
 
 void TForm1::ApplyStayOnTopFromCheckMark()
@@ -367,7 +380,7 @@ std::optional<TColor> TForm1::pickColor(TColor initial)
 {
     if (m_colorPicker)
         return m_colorPicker(initial);
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(initial), this);
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(initial), DialogOwner());
     if (!chosen.isValid())
         return std::nullopt;
     return ColorFromQColor(chosen);
@@ -433,19 +446,21 @@ void TForm1::CloseMainWindow()
 
 bool TForm1::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    return ::InputQuery(caption, prompt, value, this);
+    return ::InputQuery(caption, prompt, value, DialogOwner());
 }
 
 void TForm1::ShowInformation(const QString& text)
 {
-    QMessageBox::information(this, windowTitle(), text);
+    QMessageBox::information(DialogOwner(), windowTitle(), text);
 }
 
 // --- Settings and battery -------------------------------------------------
 
 void TForm1::SaveSettings()
 {
-    ::SaveSettings(m_settingsLocation.writePath(), *m_settings);
+    const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
+    if (!notice.isEmpty())
+        ShowInformation(notice);
 }
 
 void TForm1::ReloadConfiguration()
@@ -569,7 +584,7 @@ PlainSettings& TForm1::plainSettings()
 
 void TForm1::editAlarms(std::array<AlarmSetting, AlarmCount>& alarms)
 {
-    TAlarmForm form(alarms, this);
+    TAlarmForm form(alarms, DialogOwner());
     form.exec();
 }
 
@@ -626,6 +641,28 @@ void TForm1::showKeyChooser()
     dialog.exec();
 }
 
+// --- Wallpaper changer --------------------------------------------------------
+
+PictureOrderMarks TForm1::pictureOrderMarks() const
+{
+    return {PopupMenu1->PicRandom->isChecked(), PopupMenu1->PicSeqFwd->isChecked()};
+}
+
+void TForm1::setDeleteCaption(const QString& caption)
+{
+    PopupMenu1->Delete1->setText(caption);
+}
+
+bool TForm1::confirmDelete()
+{
+    return confirm(QStringLiteral("Nubo! Wallpaper"), QStringLiteral("Delete Current Picture ?"));
+}
+
+void TForm1::reportError(const QString& text)
+{
+    ReportError(ErrorKind::User, text);
+}
+
 // --- System commands ----------------------------------------------------------
 
 bool TForm1::confirm(const QString& caption, const QString& text)
@@ -642,7 +679,7 @@ bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& 
 // ShowMessage: its caption is the application title, which the clock keeps at the time.
 void TForm1::showMessage(const QString& text)
 {
-    QMessageBox::information(this, ApplicationTitle(), text);
+    QMessageBox::information(DialogOwner(), ApplicationTitle(), text);
 }
 
 void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)

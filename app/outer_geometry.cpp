@@ -1,5 +1,6 @@
 #include "app/outer_geometry.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -14,48 +15,61 @@ QList<QRect> screenRectangles()
     return rectangles;
 }
 
+QPoint topLeftOf(const QMargins& frame)
+{
+    return {frame.left(), frame.top()};
+}
+
 } // namespace
 
 OuterGeometry::OuterGeometry(QWidget* window)
     : m_window(window)
     , m_size(window->size())
+    , m_outer(window->geometry().topLeft())
     , m_watcher(window, [this] { refresh(); })
 {
-}
-
-QPoint OuterGeometry::position() const
-{
-    return m_window->geometry().topLeft() - QPoint(m_frame.left(), m_frame.top());
+    window->installEventFilter(this);
 }
 
 void OuterGeometry::moveTo(QPoint topLeft)
 {
-    place(m_request.request(topLeft, m_size, screenRectangles()));
+    m_outer = m_request.request(topLeft, m_size, screenRectangles());
+    place();
 }
 
 void OuterGeometry::setSize(QSize outer)
 {
-    const QPoint topLeft = position();
     m_size = outer;
-    place(m_request.resize(topLeft, m_size, screenRectangles()));
+    m_outer = m_request.resize(m_outer, m_size, screenRectangles());
+    place();
 }
 
 void OuterGeometry::refresh()
 {
-    const QPoint topLeft = position();
     m_frame = FrameExtents(m_window);
-    place(topLeft);
+    place();
 }
 
 void OuterGeometry::keepThrough(const std::function<void()>& recreate)
 {
-    const QPoint topLeft = position();
     recreate();
-    m_frame = FrameExtents(m_window);
-    place(topLeft);
+    refresh();
 }
 
-void OuterGeometry::place(QPoint outerTopLeft)
+bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_window)
+        return false;
+    // A hidden window (minimised to the tray) is moved about by the window manager that
+    // lets go of it; it comes back where it was.
+    if (event->type() == QEvent::Show)
+        place();
+    else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame)
+        m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
+    return false;
+}
+
+void OuterGeometry::place()
 {
     const QSize inner(m_size.width() - m_frame.left() - m_frame.right(),
                       m_size.height() - m_frame.top() - m_frame.bottom());
@@ -63,6 +77,8 @@ void OuterGeometry::place(QPoint outerTopLeft)
     // alive for the tray menu. A fixed size also keeps a window manager's maximise from
     // resizing it.
     const QSize fixed = inner.expandedTo(QSize(1, 1));
+    const QPoint outer = m_outer;  // the moves that follow report the new inner place
     m_window->setFixedSize(fixed);
-    m_window->setGeometry(QRect(outerTopLeft + QPoint(m_frame.left(), m_frame.top()), fixed));
+    m_window->setGeometry(QRect(outer + topLeftOf(m_frame), fixed));
+    m_outer = outer;
 }

@@ -4,6 +4,7 @@
 #include "app/x11_window.h"
 
 #include <QMargins>
+#include <QObject>
 #include <QPoint>
 #include <QSize>
 #include <functional>
@@ -13,18 +14,20 @@ class QWidget;
 // The main window's outer rectangle, frame included: "Left" and "Top" name its top-left
 // corner and the layout tables its size. Qt places the inner area, and a window manager
 // may tell the frame it draws (_NET_FRAME_EXTENTS) only after the window is mapped, or
-// change it when the native window is recreated. So the inner rectangle is derived from
-// the outer one and the frame extents in use, and derived again whenever those change;
-// the position is read back the same way, with the extents the window was placed with.
-// Without a window manager the frame is empty and both rectangles are one.
-class OuterGeometry {
+// change it when the native window is recreated. So the outer rectangle is what is kept,
+// and the inner one is derived from it and the frame extents in use, again whenever those
+// change. A move of the window (by the user, or by the window manager on its own) moves
+// the outer rectangle, but only while the window is shown and has the frame it was placed
+// with: while a window manager is still framing it or letting go of it, the moves it
+// reports say nothing about the outer corner. Without a window manager the frame is empty and both rectangles are one.
+class OuterGeometry : public QObject {
 public:
     explicit OuterGeometry(QWidget* window);
 
     // Where the outer top-left corner is now.
-    QPoint position() const;
+    QPoint position() const { return m_outer; }
     // "Left"/"Top" as the next save writes them (see OuterPosition).
-    QPoint savedPosition() const { return m_request.saved(position()); }
+    QPoint savedPosition() const { return m_request.saved(m_outer); }
     // Puts the outer top-left corner at `topLeft`, brought onto a screen if it would be
     // on none.
     void moveTo(QPoint topLeft);
@@ -42,11 +45,15 @@ public:
 
     const QMargins& frame() const { return m_frame; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
-    void place(QPoint outerTopLeft);
+    void place();
 
     QWidget* m_window;
     QSize m_size;
+    QPoint m_outer;
     QMargins m_frame;
     OuterPosition m_request;
     FrameExtentsWatcher m_watcher;

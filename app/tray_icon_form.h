@@ -42,6 +42,8 @@ public:
     // While the desktop has no notification area (a session still starting), the add is
     // tried again every `interval`, at most `attempts` times. Default: 2 s, for 2 minutes.
     void setTrayRetry(std::chrono::milliseconds interval, int attempts);
+    // Another add is due: the icon waits for a notification area and attempts are left.
+    bool retryingTray() const { return m_retryTimer.isActive(); }
 
 protected:
     // FormClose: removes the icon; the close itself goes on as the subclass decides.

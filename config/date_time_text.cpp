@@ -4,6 +4,9 @@
 #include "timekeeping/date_time.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
 
 namespace {
 
@@ -38,10 +41,15 @@ QString FormatDateTimeText(double value)
 
 double ParseDateTimeText(const QString& text)
 {
+    static const QRegularExpression dayCount(QStringLiteral(R"(^\s*([+-]?\d{1,7}(?:\.\d+)?)\s*$)"));
+    if (const QRegularExpressionMatch match = dayCount.match(text); match.hasMatch())
+        return match.captured(1).toDouble();
+
     static const QRegularExpression pattern(QStringLiteral(
         R"(^\s*(\d{1,4})([/.\-])(\d{1,2})\2(\d{1,4}))"  // date
         R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2})(?:[.,](\d{1,3}))?)?)"  // time
-        R"((?:\s*([AaPp])\.?[Mm]\.?)?)?\s*$)"));                   // AM / PM
+        R"((?:\s*([AaPp])\.?[Mm]\.?)?)"                          // AM / PM
+        R"((?:\s*(Z|[+-]\d{2}(?::?\d{2})?))?)?\s*$)"));             // UTC or its offset
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
         throwNotADateTime(text);
@@ -70,7 +78,7 @@ double ParseDateTimeText(const QString& text)
         day = middle;
         year = expandYear(last);
     }
-    const QDate date(year, month, day);
+    QDate date(year, month, day);
     if (!date.isValid())
         throwNotADateTime(text);
 
@@ -81,14 +89,34 @@ double ParseDateTimeText(const QString& text)
         const int second = match.hasCaptured(7) ? match.captured(7).toInt() : 0;
         const int ms = match.hasCaptured(8) ? match.captured(8).leftJustified(3, u'0').toInt() : 0;
         if (match.hasCaptured(9)) {
-            if (hour < 1 || hour > 12)
+            // "0:30 AM" is half past midnight too.
+            if (hour > 12)
                 throwNotADateTime(text);
             const bool pm = match.captured(9).compare(u"p", Qt::CaseInsensitive) == 0;
             hour = hour % 12 + (pm ? 12 : 0);
+        }
+        // The end of a day is the start of the next.
+        if (hour == 24 && minute == 0 && second == 0 && ms == 0 && !match.hasCaptured(9)) {
+            date = date.addDays(1);
+            hour = 0;
         }
         time = QTime(hour, minute, second, ms);
         if (!time.isValid())
             throwNotADateTime(text);
     }
-    return EncodeDateTime(date, time);
+    if (!match.hasCaptured(10))
+        return EncodeDateTime(date, time);
+
+    // A moment given in UTC or at an offset from it is shown on the local clock.
+    const QString zone = match.captured(10);
+    int offsetSeconds = 0;
+    if (zone != u"Z") {
+        const QString digits = zone.mid(1).remove(u':');
+        offsetSeconds = (digits.left(2).toInt() * 60 + digits.mid(2).toInt()) * 60;
+        if (zone.startsWith(u'-'))
+            offsetSeconds = -offsetSeconds;
+    }
+    if (std::abs(offsetSeconds) > 18 * 3600)
+        throwNotADateTime(text);
+    return ToDateTimeValue(QDateTime(date, time, QTimeZone(offsetSeconds)).toLocalTime());
 }

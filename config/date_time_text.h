@@ -17,7 +17,10 @@ QString FormatDateTimeText(double value);
 //                 the first number cannot be a month, as in 15/03/1998)
 //   dots          15.03.1998 07:30:00 (day first)
 //   year first    1998/03/15 19:30:00
-// Seconds are optional; "AM"/"PM" take a 12-hour clock. A two-digit year 00-29 is
-// 2000-2029, 30-99 is 1930-1999. Anything else throws
+//   a day count   45000, 45000.75 (the value itself)
+// Seconds are optional; "AM"/"PM" take a 12-hour clock ("0:00 AM" is midnight too);
+// 24:00:00 is midnight at the end of the day. A time with "Z" or an offset such as
+// "+02:00" is that moment on the local clock. A two-digit year 00-29 is 2000-2029,
+// 30-99 is 1930-1999. Anything else (a day that does not exist, as 2023-02-29) throws
 // UserError("'<text>' is not a valid date and time").
 double ParseDateTimeText(const QString& text);

@@ -2,11 +2,16 @@
 
 #include "config/user_error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +34,22 @@ QString trimBlanks(QStringView s)
     while (end > begin && isBlank(s[end - 1]))
         --end;
     return s.sliced(begin, end - begin).toString();
+}
+
+const QByteArray Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Lines hold one character per byte; a value is shown as UTF-8 when its bytes are that.
+QString decodeValue(const QString& bytes)
+{
+    const QByteArray raw = bytes.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(raw);
+    return utf8.hasError() ? bytes : text;
+}
+
+QString encodeValue(const QString& text)
+{
+    return QString::fromLatin1(text.toUtf8());
 }
 
 }  // namespace
@@ -88,19 +109,23 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Created with O_EXCL and mode 0666 so the umask gives a new file its usual permissions.
-// The process id keeps the name apart from the leftovers of earlier, crashed runs,
-// whose random numbers may have come from the same seed.
-int createTemporaryBeside(const QString& target, QByteArray& tempName)
+QString temporaryPrefix(const QFileInfo& target)
 {
-    const QFileInfo info(target);
+    return QStringLiteral("%1/.%2.").arg(target.absolutePath(), target.fileName());
+}
+
+// Created with O_EXCL and the final mode, so that not even an empty file is ever more
+// open than the file it replaces; the umask can only narrow it. The process id keeps
+// the name apart from the leftovers of earlier, crashed runs, and tells a later start
+// which leftovers are nobody's.
+int createTemporaryBeside(const QString& target, mode_t mode, QByteArray& tempName)
+{
+    const QString prefix = temporaryPrefix(QFileInfo(target));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = QStringLiteral("%1/.%2.%3.%4")
-                                 .arg(info.absolutePath(), info.fileName())
-                                 .arg(::getpid())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString name = prefix + QStringLiteral("%1.%2").arg(::getpid()).arg(
+                                          QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         tempName = QFile::encodeName(name);
-        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -112,39 +137,68 @@ int createTemporaryBeside(const QString& target, QByteArray& tempName)
 IniFile IniFile::parse(const QByteArray& bytes)
 {
     IniFile file;
-    const QString text = QString::fromLatin1(bytes);
+    file.m_byteOrderMark = bytes.startsWith(Utf8ByteOrderMark);
+    const QString text = QString::fromLatin1(file.m_byteOrderMark ? bytes.sliced(Utf8ByteOrderMark.size()) : bytes);
     bool endingSeen = false;
     qsizetype start = 0;
     while (start < text.size()) {
-        const qsizetype newline = text.indexOf(u'\n', start);
-        if (newline < 0) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+            ++end;
+        if (end == text.size()) {
             file.m_lines.push_back(makeLine(text.sliced(start), QString()));
             break;
         }
-        const bool crlf = newline > start && text[newline - 1] == u'\r';
-        const qsizetype end = crlf ? newline - 1 : newline;
-        Line line = makeLine(text.sliced(start, end - start), crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+        const qsizetype endingLength = text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1;
+        Line line = makeLine(text.sliced(start, end - start), text.sliced(end, endingLength));
         if (!endingSeen) {
             file.m_newLineEnding = line.ending;
             endingSeen = true;
         }
         file.m_lines.push_back(std::move(line));
-        start = newline + 1;
+        start = end + endingLength;
     }
     return file;
 }
 
+std::optional<IniFile> IniFile::load(const QString& path, QString& problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT && QFileInfo(path).dir().exists())
+            return IniFile();
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+        return std::nullopt;
+    }
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    ::close(fd);
+    // 8-bit text holds no NUL; UTF-16 text is full of them.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.contains('\0')) {
+        problem = QStringLiteral("it is UTF-16 text, which Nubo does not read; save it as UTF-8");
+        return std::nullopt;
+    }
+    return parse(bytes);
+}
+
 std::optional<IniFile> IniFile::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return IniFile();
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return parse(bytes);
+    QString problem;
+    return load(path, problem);
 }
 
 IniFile::EntryPosition IniFile::find(const QString& section, const QString& key) const
@@ -172,20 +226,21 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (position.entryLine < 0)
         return std::nullopt;
     const Line& line = m_lines[size_t(position.entryLine)];
-    return trimBlanks(QStringView(line.text).sliced(line.valueStart)).left(MaxValueLength);
+    return decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart))).left(MaxValueLength);
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
-    QString clean = value;
-    clean.replace(u'\r', u' ').replace(u'\n', u' ');
+    QString text = value;
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QString clean = encodeValue(text);
 
     const EntryPosition position = find(section, key);
     if (position.entryLine >= 0) {
         // The key and '=' stay as they are, so name and valueStart still hold.
         Line& line = m_lines[size_t(position.entryLine)];
         // An unchanged value leaves the line alone, blanks and all.
-        if (trimBlanks(QStringView(line.text).sliced(line.valueStart)) == trimBlanks(clean))
+        if (decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart))) == trimBlanks(text))
             return;
         qsizetype valueStart = line.valueStart;
         while (valueStart < line.text.size() && isBlank(line.text[valueStart]))
@@ -217,29 +272,78 @@ QByteArray IniFile::serialize() const
     QString text;
     for (const Line& line : m_lines)
         text += line.text + line.ending;
-    return text.toLatin1();
+    return (m_byteOrderMark ? Utf8ByteOrderMark : QByteArray()) + text.toLatin1();
+}
+
+QString IniFile::finalTarget(const QString& path)
+{
+    constexpr int MaxLinks = 40;  // as the kernel allows
+    QString current = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < MaxLinks; ++links) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QByteArray link = QFile::encodeName(current);
+        QByteArray target(4096, Qt::Uninitialized);
+        const ssize_t length = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length == target.size())
+            return QString();
+        target.truncate(length);
+        const QString next = QFile::decodeName(target);
+        current = QDir::isAbsolutePath(next) ? QDir::cleanPath(next)
+                                             : QDir::cleanPath(info.absolutePath() + u'/' + next);
+    }
+    return QString();
+}
+
+void IniFile::removeStaleTemporaries(const QString& path)
+{
+    const QString target = finalTarget(path);
+    if (target.isEmpty())
+        return;
+    const QFileInfo info(target);
+    const QRegularExpression leftover(u'^' + QRegularExpression::escape(u'.' + info.fileName() + u'.')
+                                      + QStringLiteral(R"((\d+)\.[0-9a-f]{8}$)"));
+    const QDir dir = info.absoluteDir();
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = leftover.match(name);
+        if (!match.hasMatch())
+            continue;
+        const pid_t pid = pid_t(match.captured(1).toLongLong());
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        ::unlink(QFile::encodeName(dir.filePath(name)).constData());
+    }
 }
 
 void IniFile::save(const QString& path) const
 {
-    QString target = path;
-    const QFileInfo pathInfo(path);
-    if (pathInfo.isSymLink())
-        target = pathInfo.symLinkTarget();
+    const QString target = finalTarget(path);
+    if (target.isEmpty())
+        throwUnableToWrite(path);
+    const QByteArray targetName = QFile::encodeName(target);
 
     struct stat existing {};
-    const bool exists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    // A file its owner made read-only stays as it is, whoever runs the save.
+    if (exists && (!S_ISREG(existing.st_mode) || (existing.st_mode & 0222) == 0
+                   || ::access(targetName.constData(), W_OK) != 0))
+        throwUnableToWrite(path);
+    const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
 
     QByteArray tempName;
-    const int fd = createTemporaryBeside(target, tempName);
+    const int fd = createTemporaryBeside(target, mode & 0777, tempName);
     if (fd < 0)
         throwUnableToWrite(path);
 
-    const bool written = writeAll(fd, serialize())
-                         && (!exists || ::fchmod(fd, existing.st_mode & 07777) == 0)
-                         && ::fsync(fd) == 0;
+    if (exists && (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid())) {
+        // Only root may give a file away; anyone may pass it to a group of their own.
+        if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+            (void)::fchown(fd, uid_t(-1), existing.st_gid);
+    }
+    const bool written = (!exists || ::fchmod(fd, mode) == 0) && writeAll(fd, serialize()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tempName.constData(), QFile::encodeName(target).constData()) != 0) {
+    if (!written || !closed || ::rename(tempName.constData(), targetName.constData()) != 0) {
         ::unlink(tempName.constData());
         throwUnableToWrite(path);
     }

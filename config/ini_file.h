@@ -13,8 +13,10 @@
 // and at most MaxValueLength characters of it are returned; the first of several
 // equal sections or keys wins. Lines beginning with ';' are comments.
 //
-// The text is 8-bit: bytes are mapped one to one to characters (Latin-1), so an old
-// file's bytes survive a round trip whatever code page wrote them.
+// The lines are held as their bytes, so an old file's bytes survive a round trip
+// whatever code page wrote them. A value that is valid UTF-8 reads as UTF-8, any other
+// as Latin-1 (one character per byte); a value written is UTF-8. A UTF-8 byte-order
+// mark is skipped and kept; a line ends with LF, CR LF or a lone CR.
 class IniFile {
 public:
     static constexpr int MaxValueLength = 1023;
@@ -24,7 +26,9 @@ public:
     static IniFile parse(const QByteArray& bytes);
 
     // A missing file gives an empty IniFile. A file that exists but cannot be read
-    // gives nullopt, so that a save does not replace what it could not see.
+    // gives nullopt, so that a save does not replace what it could not see; `problem`
+    // then says why ("Permission denied", "Is a directory", a UTF-16 file).
+    static std::optional<IniFile> load(const QString& path, QString& problem);
     static std::optional<IniFile> load(const QString& path);
 
     // nullopt when the section or the key is missing; an entry with nothing after
@@ -41,18 +45,28 @@ public:
 
     // Writes the whole text to a temporary file beside `path`, flushes it to disk and
     // renames it over `path`, so that the file is always either the old or the new
-    // text, even after a crash or power loss. An existing file keeps its permissions;
-    // a symbolic link is followed. Throws UserError("Unable to write to <path>") and
-    // leaves the old file as it was when any step fails.
+    // text, even after a crash or power loss. A chain of symbolic links is followed to
+    // its end and that file is replaced. The temporary file has the old file's mode,
+    // owner and group (as far as the process may set them) before its first byte. A
+    // file without write permission is not replaced. Throws UserError("Unable to write
+    // to <path>") and leaves the old file as it was when any step fails.
     void save(const QString& path) const;
+
+    // The file a save of `path` replaces: the end of its chain of symbolic links
+    // (path itself when it is none). Empty for a loop or a chain too long.
+    static QString finalTarget(const QString& path);
+
+    // Removes the temporary files that saves of `path` by processes no longer running
+    // left beside it.
+    static void removeStaleTemporaries(const QString& path);
 
 private:
     enum class LineKind { Other, Section, Entry };
 
     // Each line is classified once, when it is parsed or added.
     struct Line {
-        QString text;    // without its line end
-        QString ending;  // "\r\n", "\n", or empty for a last line without one
+        QString text;    // without its line end; one character per byte
+        QString ending;  // "\r\n", "\n", "\r", or empty for a last line without one
         LineKind kind = LineKind::Other;
         QString name;              // section name or key, blanks removed
         qsizetype valueStart = 0;  // entries: first character after '='
@@ -71,4 +85,5 @@ private:
 
     std::vector<Line> m_lines;
     QString m_newLineEnding = QStringLiteral("\n");
+    bool m_byteOrderMark = false;
 };

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -113,26 +114,37 @@ QString trimTrailingBlanks(QString text)
     return text;
 }
 
-SettingValue readValue(const IniFile& file, const SettingRead& read, const Clock& clock)
+// nullopt: the text is there but cannot be read; the key then takes its default.
+std::optional<SettingValue> readValue(const SettingDeclaration& declaration, const QString& text)
 {
-    const SettingDeclaration& declaration = *read.declaration;
-    const std::optional<QString> text = file.value(SettingsSection, read.iniKey);
     switch (declaration.type) {
     case Type::Integer:
     case Type::Colour:
-        if (const auto number = text ? ParseIntegerText(*text) : std::nullopt)
+        if (const auto number = ParseIntegerText(text))
             return int(*number);
-        return declaration.defaultValue;
+        return std::nullopt;
     case Type::Boolean:
-        if (const auto number = text ? ParseIntegerText(*text) : std::nullopt)
+        if (const auto number = ParseIntegerText(text))
             return *number != 0;
-        return declaration.defaultValue;
+        return std::nullopt;
     case Type::String:
-        return text ? *text : trimTrailingBlanks(std::get<QString>(declaration.defaultValue));
+        return text;
     case Type::DateTime:
-        return text ? ParseDateTimeText(*text) : ToDateTimeValue(clock.now());
+        return ParseDateTimeText(text);
     }
     throw std::logic_error("unknown setting type");
+}
+
+SettingValue defaultValue(const SettingDeclaration& declaration, const Clock& clock)
+{
+    switch (declaration.type) {
+    case Type::String:
+        return trimTrailingBlanks(std::get<QString>(declaration.defaultValue));
+    case Type::DateTime:
+        return ToDateTimeValue(clock.now());
+    default:
+        return declaration.defaultValue;
+    }
 }
 
 QString formatValue(const SettingDeclaration& declaration, const SettingValue& value)
@@ -203,20 +215,52 @@ QString SettingsFilePath(const QString& programDirectory)
     return programDirectory + candidates.first();
 }
 
-void LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock)
+LoadReport LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock)
 {
-    // A file that cannot be read reads like a missing one: every key its default.
-    const IniFile file = IniFile::load(iniPath).value_or(IniFile());
-    for (const SettingRead& read : SettingsReadOrder())
-        store.set(read.declaration->key, readValue(file, read, clock));
+    LoadReport report;
+    IniFile::removeStaleTemporaries(iniPath);
+    QString problem;
+    std::optional<IniFile> loaded = IniFile::load(iniPath, problem);
+    if (!loaded)
+        report.fileProblem = problem;
+    const IniFile file = loaded.value_or(IniFile());
+
+    for (const SettingRead& read : SettingsReadOrder()) {
+        const SettingDeclaration& declaration = *read.declaration;
+        const SettingValue fallback = defaultValue(declaration, clock);
+        const std::optional<QString> text = file.value(SettingsSection, read.iniKey);
+        // An empty alarm time is an unset one: no error, and it stays empty in the file
+        // until the alarm is given a time.
+        const bool unset = declaration.type == Type::DateTime && text && text->isEmpty();
+        std::optional<SettingValue> value;
+        if (unset) {
+            report.unread.push_back({declaration.key, fallback});
+        } else if (text) {
+            try {
+                value = readValue(declaration, *text);
+            } catch (const UserError& error) {
+                report.errors.append(error.text());
+            }
+            if (!value)
+                report.unread.push_back({declaration.key, fallback});
+        }
+        store.set(declaration.key, value.value_or(fallback));
+    }
+    return report;
 }
 
-void SaveSettings(const QString& iniPath, const SettingsStore& store)
+void SaveSettings(const QString& iniPath, const SettingsStore& store, const std::vector<UnreadValue>& unread)
 {
     std::optional<IniFile> file = IniFile::load(iniPath);
     if (!file)
         throw UserError(QStringLiteral("Unable to write to %1").arg(iniPath));
-    for (const SettingDeclaration* declaration : SettingsWriteOrder())
-        file->setValue(SettingsSection, declaration->iniKey, formatValue(*declaration, store.get(declaration->key)));
+    for (const SettingDeclaration* declaration : SettingsWriteOrder()) {
+        const SettingValue value = store.get(declaration->key);
+        const bool keepText = std::any_of(unread.begin(), unread.end(), [&](const UnreadValue& kept) {
+            return kept.key == declaration->key && kept.loadedAs == value;
+        });
+        if (!keepText)
+            file->setValue(SettingsSection, declaration->iniKey, formatValue(*declaration, value));
+    }
     file->save(iniPath);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -135,15 +137,32 @@ inline constexpr int DefaultWindowTop = 7;
 // case-insensitive file system), that one.
 QString SettingsFilePath(const QString& programDirectory);
 
+// A key whose text in the file could not be read. It holds its default in memory
+// (loadedAs), and its text stays in the file until that setting takes another value.
+struct UnreadValue {
+    SettingKey key;
+    SettingValue loadedAs;
+};
+
+// What a load could not read, for the caller to report once the load has run to its end.
+struct LoadReport {
+    QStringList errors;                 // texts for the error box, in read order
+    std::optional<QString> fileProblem;  // the file exists but could not be read: why
+    std::vector<UnreadValue> unread;
+};
+
 // Reads every key in the read order and hands each value to store.set as soon as it
 // is read; missing or unreadable values give the defaults, the alarm times default to
-// clock.now(). A missing file is not created. An alarm time that is not a date throws
-// UserError("'<text>' is not a valid date and time") and the keys after it are not
-// read. The steps that follow a load (the stopwatch items when the clock is off, the
-// user command captions) are the caller's, after a normal return.
-void LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock);
+// clock.now(), and an empty or blank alarm time is an unset one, like a missing key.
+// A missing file is not created. A bad value affects its own key only: an alarm time
+// that is not a date adds "'<text>' is not a valid date and time" to the report, and
+// every other key is still read. A file that exists but cannot be read loads as the
+// defaults, with the reason in the report. Removes the temporary files that saves
+// of processes no longer running left beside the file.
+LoadReport LoadSettings(const QString& iniPath, SettingsStore& store, const Clock& clock);
 
 // Writes every written key from store.get into the file in one atomic replacement,
-// keeping all other content of the file. Throws UserError("Unable to write to <path>")
-// and leaves the file as it was when the new text cannot be put in its place.
-void SaveSettings(const QString& iniPath, const SettingsStore& store);
+// keeping all other content of the file, and the text of each key in `unread` whose
+// value is still the one it was loaded as. Throws UserError("Unable to write to
+// <path>") and leaves the file as it was when the new text cannot be put in its place.
+void SaveSettings(const QString& iniPath, const SettingsStore& store, const std::vector<UnreadValue>& unread = {});

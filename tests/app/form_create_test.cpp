@@ -44,20 +44,20 @@ TEST(StartSteps, AFailingStepStopsTheSequenceAndShowsItsText)
 
 class FormCreateTest : public MainWindowTest {};
 
-TEST_F(FormCreateTest, UnreadableAlarmTimeStopsTheStartAfterTheTrayIcon)
+// A bad value costs its own key only: the message shows and the start goes on.
+TEST_F(FormCreateTest, UnreadableAlarmTimeIsReportedAndTheStartGoesOn)
 {
-    writeIni("Hide Title=1\nAlarm-1 Time=not a date\n");
+    writeIni("Alarm-1 Time=not a date\nHide Title=1\nAlarm-2 Message=kept\n");
     ErrorBoxRecorder errorBox;
     auto rig = makeRig();
 
-    EXPECT_FALSE(FormCreate(*rig->form));
+    EXPECT_TRUE(FormCreate(*rig->form));
 
     EXPECT_EQ(errorBox.texts, QStringList({"'not a date' is not a valid date and time"}));
     EXPECT_TRUE(rig->form->trayAdded());
-    // The keys before the alarm were read; the title step and the battery update never ran.
-    EXPECT_TRUE(rig->form->PopupMenu1->NoTitle->isChecked());
-    EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_TRUE(rig->form->windowTitle().isEmpty());
+    EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_FALSE(rig->form->windowTitle().isEmpty());
+    EXPECT_EQ(rig->form->liveSettings().plain().alarms[1].message, "kept");
 }
 
 TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)

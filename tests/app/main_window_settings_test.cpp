@@ -1,3 +1,4 @@
+#include "app/error_box.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
 #include "config/settings.h"
@@ -8,6 +9,7 @@
 #include "widgets/neato_meter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <map>
 #include <vector>
@@ -101,7 +103,9 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     first->form->LEDLabel1->setUnlitColor(0x010203);
     first->form->LEDLabel3->setBackColor(0x0000FF);
     first->form->setWindowColor(0x00AA00);
-    first->form->move(123, 45);
+    // Moved as a window manager moves the shown window.
+    first->form->show();
+    first->form->setGeometry(QRect(QPoint(123, 45), first->form->size()));
     first->form->liveSettings().plain().batteryLifeMinutes = 99;
     first->form->SaveSettings();
 
@@ -116,7 +120,7 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     EXPECT_EQ(second->form->LEDLabel1->unlitColor(), 0x010203u);
     EXPECT_EQ(second->form->LEDLabel3->backColor(), 0x0000FFu);
     EXPECT_EQ(second->form->windowColor(), 0x00AA00u);
-    EXPECT_EQ(second->form->pos(), QPoint(123, 45));
+    EXPECT_EQ(second->form->outerPosition(), QPoint(123, 45));
     EXPECT_EQ(second->form->liveSettings().plain().batteryLifeMinutes, 99);
 }
 
@@ -251,6 +255,22 @@ TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
     rig->form->LoadSettingsNow();
     EXPECT_FALSE(rig->form->PopupMenu1->Timer4->isEnabled());
     EXPECT_FALSE(rig->form->PopupMenu1->CounterMenu->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LiveSettingsTest, UnreadableFileIsSaidInTheErrorBoxAtLoad)
+{
+    ASSERT_TRUE(QDir().mkpath(iniPath()));
+    QStringList shown;
+    const ErrorPresenter previous = SetErrorPresenter([&shown](ErrorKind, const QString& text) { shown << text; });
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+    SetErrorPresenter(previous);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith("Unable to read " + iniPath() + ": Is a directory.")) << shown.front().toStdString();
 }
 
 } // namespace

@@ -32,11 +32,14 @@ struct FormWithFakeTray {
     ~FormWithFakeTray() { menu.hide(); }
 };
 
-void processEventsFor(std::chrono::milliseconds duration)
+// Runs the event loop until `done` holds or two seconds have passed; returns `done()`.
+template <typename Predicate>
+bool processUntil(Predicate done)
 {
-    QDeadlineTimer deadline(duration);
-    while (!deadline.hasExpired())
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
 }
 
 TEST(TrayIconForm, PressOnTheIconOpensThePopupMenuAtTheCursor)
@@ -112,15 +115,13 @@ TEST(TrayIconForm, ShowsTheIconOnceTheTrayAppears)
     f.form.SetTrayTip("Battery");
     ASSERT_FALSE(f.form.trayShown());
 
-    processEventsFor(35ms);
+    // The add and two retries find no tray.
+    ASSERT_TRUE(processUntil([&] { return f.tray->requests.size() >= 3; }));
+    EXPECT_TRUE(f.form.retryingTray());
     f.tray->setAvailable(true);
-    processEventsFor(100ms);
-    EXPECT_TRUE(f.tray->shown());
+    EXPECT_TRUE(processUntil([&] { return f.tray->shown(); }));
     EXPECT_EQ(f.tray->requests.last(), "add mainicon \"Battery\"");
-    // Once shown, the retries stop.
-    const auto sent = f.tray->requests.size();
-    processEventsFor(60ms);
-    EXPECT_EQ(f.tray->requests.size(), sent);
+    EXPECT_FALSE(f.form.retryingTray()) << "once shown, the retries stop";
 }
 
 TEST(TrayIconForm, GivesUpAfterTheLastAttempt)
@@ -129,7 +130,7 @@ TEST(TrayIconForm, GivesUpAfterTheLastAttempt)
     f.form.setTrayRetry(5ms, 3);
     f.tray->setAvailable(false);
     f.form.AddTrayIcon(990, f.mainIcon, "t");
-    processEventsFor(300ms);
+    EXPECT_TRUE(processUntil([&] { return !f.form.retryingTray(); }));
     // The add itself and three attempts, all refused.
     EXPECT_EQ(f.tray->requests, QStringList(4, "add mainicon \"t\" (refused)"));
 }
@@ -141,8 +142,9 @@ TEST(TrayIconForm, NoRetryAfterClose)
     f.tray->setAvailable(false);
     f.form.AddTrayIcon(990, f.mainIcon, "t");
     f.form.close();
+    EXPECT_FALSE(f.form.retryingTray());
     f.tray->setAvailable(true);
-    processEventsFor(60ms);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(f.tray->shown());
     EXPECT_EQ(f.tray->requests, QStringList {"add mainicon \"t\" (refused)"});
 }

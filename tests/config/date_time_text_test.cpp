@@ -101,6 +101,27 @@ TEST_F(DaylightSavingTest, WallClockSurvivesTheChangeDays)
     EXPECT_EQ(DecodeTimeOfDay(ToDateTimeValue(QDateTime(QDate(2024, 7, 1), QTime(10, 0), Qt::UTC))), QTime(12, 0));
 }
 
+struct ZoneCase {
+    const char* text;
+    QDateTime local;
+};
+
+TEST_F(DaylightSavingTest, AMomentInUtcOrAtAnOffsetIsReadOnTheLocalClock)
+{
+    const ZoneCase cases[] = {
+        {"2024-07-01T10:00:00Z", {{2024, 7, 1}, {12, 0}}},
+        {"2024-07-01 12:00:00+02:00", {{2024, 7, 1}, {12, 0}}},
+        {"2024-07-01 12:00:00 +0530", {{2024, 7, 1}, {8, 30}}},
+        {"2024-01-01T23:30:00-01:00", {{2024, 1, 2}, {1, 30}}},
+        {"2024-01-01 10:00Z", {{2024, 1, 1}, {11, 0}}},
+    };
+    for (const ZoneCase& c : cases) {
+        const double value = ParseDateTimeText(QString::fromLatin1(c.text));
+        EXPECT_EQ(DecodeDate(value), c.local.date()) << c.text;
+        EXPECT_EQ(DecodeTimeOfDay(value), c.local.time()) << c.text;
+    }
+}
+
 struct TextCase {
     QDate date;
     QTime time;
@@ -164,6 +185,11 @@ TEST(DateTimeTextTest, ReadsTheFormsOlderFilesCarry)
         {{2029, 12, 31}, {0, 0, 0}, "12/31/29"},
         {{1930, 1, 1}, {0, 0, 0}, "1/1/30"},
         {{1999, 12, 31}, {23, 59, 59}, "12/31/99 11:59:59 PM"},
+        {{1998, 3, 15}, {0, 30, 0}, "3/15/98 0:30 AM"},
+        {{1998, 3, 16}, {0, 0, 0}, "1998-03-15 24:00:00"},
+        {{1998, 3, 16}, {0, 0, 0}, "1998-03-15T24:00"},
+        {{2023, 3, 15}, {0, 0, 0}, "45000"},
+        {{2023, 3, 15}, {18, 0, 0}, " 45000.75 "},
     };
     for (const TextCase& c : cases) {
         const double value = ParseDateTimeText(QString::fromLatin1(c.text));
@@ -176,8 +202,8 @@ TEST(DateTimeTextTest, UnreadableTextIsReportedWithTheText)
 {
     const char* texts[] = {
         "", "   ", "tomorrow", "3/15", "7:30:00", "13/13/1998", "2/30/1998", "2/29/1900",
-        "3/15/98 25:00:00", "3/15/98 7:60:00", "3/15/98 13:00 PM", "3/15/98 0:30 AM",
-        "1998-03-15 19:30:00Z", "1998-03-15 19:30:00+01:00", "3/15/98 7:30:00 XM",
+        "3/15/98 25:00:00", "3/15/98 7:60:00", "3/15/98 13:00 PM", "2023-02-29", "1998-03-15 24:00:01",
+        "1998-03-15 19:30+25:00", "3/15/98 7:30:00 XM", "45000 days", "4500000000",
         "1998/03/1998", "123/4/5", "0000-01-01",
     };
     for (const char* text : texts) {

@@ -1,4 +1,5 @@
 #include "config/ini_file.h"
+#include "as_ordinary_user.h"
 #include "config/user_error.h"
 
 #include <QDir>
@@ -254,17 +255,178 @@ TEST_F(IniSaveTest, FailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_EQ(entries(), QStringList{"NUBO.INI"});
 }
 
-TEST_F(IniSaveTest, ReadOnlyDirectoryIsReported)
+// The directory is made writable for everyone, so that only the mode under test
+// stands in the way of the ordinary user.
+class IniAsUserTest : public IniSaveTest {
+protected:
+    void SetUp() override
+    {
+        IniSaveTest::SetUp();
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0777), 0);
+    }
+    QString fail(const char* what) const { return QString::fromLatin1(what); }
+};
+
+TEST_F(IniAsUserTest, ReadOnlyDirectoryIsReported)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only directories";
     writeBytes(path(), "[NUBO]\nTop=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0555), 0);
+    const QString problem = AsOrdinaryUser([this]() -> QString {
+        IniFile file = *IniFile::load(path());
+        file.setValue("NUBO", "Top", "2");
+        try {
+            file.save(path());
+            return fail("saved into a read-only directory");
+        } catch (const UserError&) {
+            return QString();
+        }
+    });
+    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    EXPECT_EQ(problem, QString());
+    EXPECT_EQ(readBytes(path()), "[NUBO]\nTop=1\n");
+}
+
+// A read-only file is the user's word that it stays as it is, whoever saves.
+TEST_F(IniAsUserTest, ReadOnlyFileIsNotReplaced)
+{
+    writeBytes(path(), "[NUBO]\nTop=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
     IniFile file = *IniFile::load(path());
     file.setValue("NUBO", "Top", "2");
-    EXPECT_THROW(file.save(path()), UserError);
-    ::chmod(QFile::encodeName(m_dir.path()).constData(), 0755);
+    try {
+        file.save(path());
+        FAIL() << "a read-only file was replaced";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), "Unable to write to " + path());
+    }
     EXPECT_EQ(readBytes(path()), "[NUBO]\nTop=1\n");
+    EXPECT_EQ(entries(), QStringList{"NUBO.INI"});
+
+    // Writable for its owner only, and the owner is someone else.
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0644), 0);
+    const QString problem = AsOrdinaryUser([&file, this]() -> QString {
+        try {
+            file.save(path());
+            return ::geteuid() == 0 ? QString() : QStringLiteral("replaced another user's file");
+        } catch (const UserError&) {
+            return QString();
+        }
+    });
+    EXPECT_EQ(problem, QString());
+    if (::geteuid() == 0) {
+        EXPECT_EQ(readBytes(path()), "[NUBO]\nTop=1\n");
+    }
+}
+
+TEST_F(IniSaveTest, SaveKeepsOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    writeBytes(path(), "[NUBO]\nTop=1\n");
+    const QByteArray name = QFile::encodeName(path());
+    ASSERT_EQ(::chown(name.constData(), NobodyId, NobodyId), 0);
+    ASSERT_EQ(::chmod(name.constData(), 0600), 0);
+    IniFile file = *IniFile::load(path());
+    file.setValue("NUBO", "Top", "2");
+    file.save(path());
+
+    struct stat st {};
+    ASSERT_EQ(::stat(name.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, NobodyId);
+    EXPECT_EQ(st.st_gid, NobodyId);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(readBytes(path()), "[NUBO]\nTop=2\n");
+}
+
+TEST_F(IniSaveTest, SaveThroughAChainOfLinksReplacesTheLastFile)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("a"));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("b"));
+    writeBytes(path("b/real.ini"), "[NUBO]\nTop=1\n");
+    ASSERT_EQ(::symlink("../b/real.ini", QFile::encodeName(path("a/mid.ini")).constData()), 0);
+    ASSERT_EQ(::symlink("a/mid.ini", QFile::encodeName(path()).constData()), 0);
+    EXPECT_EQ(IniFile::finalTarget(path()), path("b/real.ini"));
+
+    for (const char* top : {"2", "3"}) {
+        IniFile file = *IniFile::load(path());
+        file.setValue("NUBO", "Top", top);
+        file.save(path());
+        EXPECT_EQ(readBytes(path("b/real.ini")), QByteArray("[NUBO]\nTop=") + top + "\n");
+    }
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(path("a/mid.ini")).isSymLink());
+    EXPECT_EQ(QDir(path("b")).entryList(QDir::Files | QDir::Hidden), QStringList{"real.ini"});
+
+    ASSERT_EQ(::symlink("loop2", QFile::encodeName(path("loop1")).constData()), 0);
+    ASSERT_EQ(::symlink("loop1", QFile::encodeName(path("loop2")).constData()), 0);
+    EXPECT_EQ(IniFile::finalTarget(path("loop1")), QString());
+    EXPECT_THROW(IniFile().save(path("loop1")), UserError);
+}
+
+TEST_F(IniSaveTest, LeftoversOfProcessesNoLongerRunningAreRemoved)
+{
+    writeBytes(path(), "[NUBO]\n");
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString dead = QStringLiteral(".NUBO.INI.%1.0123abcd").arg(gone);
+    const QString running = QStringLiteral(".NUBO.INI.%1.0123abcd").arg(::getppid());
+    const QString mine = QStringLiteral(".NUBO.INI.%1.0123abcd").arg(::getpid());
+    for (const QString& name : {dead, running, mine, QStringLiteral(".OTHER.INI.%1.0123abcd").arg(gone)})
+        writeBytes(path(name), "partial");
+
+    IniFile::removeStaleTemporaries(path());
+
+    QStringList expected = {".NUBO.INI." + QString::number(::getppid()) + ".0123abcd", mine,
+                            ".OTHER.INI." + QString::number(gone) + ".0123abcd", "NUBO.INI"};
+    expected.sort();
+    QStringList left = entries();
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+struct EncodingCase {
+    const char* name;
+    QByteArray bytes;
+    QString top;          // what "Top" in [NUBO] reads as
+    QByteArray afterEdit; // the file after Last Run=Café was set
+};
+
+TEST(IniEncodingTest, MarksLineEndsAndUtf8AreReadAndKept)
+{
+    const EncodingCase cases[] = {
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF[NUBO]\nTop=5\n", "5",
+         "\xEF\xBB\xBF[NUBO]\nTop=5\nLast Run=Caf\xC3\xA9\n"},
+        {"lone CR line ends", "[NUBO]\rTop=5\r[Other]\rx=1\r", "5", "[NUBO]\rTop=5\rLast Run=Caf\xC3\xA9\r[Other]\rx=1\r"},
+        {"UTF-8 value", "[NUBO]\nTop=Caf\xC3\xA9\n", "Caf\u00e9", "[NUBO]\nTop=Caf\xC3\xA9\nLast Run=Caf\xC3\xA9\n"},
+        {"Latin-1 value", "[NUBO]\nTop=Caf\xE9\n", "Caf\u00e9", "[NUBO]\nTop=Caf\xE9\nLast Run=Caf\xC3\xA9\n"},
+    };
+    for (const EncodingCase& c : cases) {
+        IniFile file = IniFile::parse(c.bytes);
+        EXPECT_EQ(file.serialize(), c.bytes) << c.name;
+        EXPECT_EQ(file.value("NUBO", "Top"), c.top) << c.name;
+        // An unchanged value keeps its bytes, whichever encoding they were in.
+        file.setValue("NUBO", "Top", c.top);
+        file.setValue("NUBO", "Last Run", QStringLiteral("Caf\u00e9"));
+        EXPECT_EQ(file.serialize(), c.afterEdit) << c.name;
+        EXPECT_EQ(IniFile::parse(file.serialize()).value("NUBO", "Last Run"), QStringLiteral("Caf\u00e9")) << c.name;
+    }
+}
+
+TEST_F(IniSaveTest, Utf16FileIsRefusedWithTheReason)
+{
+    const QString text = QStringLiteral("[NUBO]\r\nTop=5\r\n");
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    writeBytes(path(), utf16);
+    QString problem;
+    EXPECT_FALSE(IniFile::load(path(), problem));
+    EXPECT_EQ(problem, "it is UTF-16 text, which Nubo does not read; save it as UTF-8");
+    writeBytes(path(), utf16.mid(2));
+    EXPECT_FALSE(IniFile::load(path(), problem));
 }
 
 }  // namespace

@@ -240,36 +240,53 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
     EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));
 }
 
-TEST_F(SettingsTest, BadAlarmTimeStopsTheLoadThere)
+// A bad value costs its own key only: it reads as its default, the message is kept
+// for the error box, every other key loads, and its text stays in the file until that
+// setting changes.
+TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
 {
     writeIni("[NUBO]\n"
              "Top=11\n"
-             "Colors - Background=255\n"
+             "Battery Life=abc\n"
+             "Alarm-2 ON=1\n"
+             "Alarm-2 Time=2023-02-29\n"
              "Alarm-3 ON=1\n"
+             "Alarm-3 Time=2026-01-02 07:00:00\n"
              "Alarm-3 Message=third\n"
-             "Alarm-3 Time=half past seven\n"
-             "Alarm-4 ON=1\n"
-             "Alarm-4 Message=fourth\n"
+             "Alarm-4 Time=\n"
+             "Alarm-5 Time=1998-03-15T19:30\n"
              "Alarm-6 Daily=1\n");
     SettingsModel store;
-    store.set({SettingId::AlarmMessage, 4}, QStringLiteral("before"));
-    store.set({SettingId::AlarmTime, 3}, 1.0);
-    store.set({SettingId::AlarmTime, 5}, 2.0);
-    try {
-        LoadSettings(iniPath(), store, m_clock);
-        FAIL() << "the load went through";
-    } catch (const UserError& error) {
-        EXPECT_EQ(error.text(), QStringLiteral("'half past seven' is not a valid date and time"));
-    }
+    const LoadReport report = LoadSettings(iniPath(), store, m_clock);
+
+    EXPECT_EQ(report.errors, QStringList({"'2023-02-29' is not a valid date and time"}));
+    EXPECT_FALSE(report.fileProblem);
+    const double loadMoment = ToDateTimeValue(LoadMoment);
     EXPECT_EQ(store.get({SettingId::Top}), SettingValue(11));
-    EXPECT_EQ(store.get({SettingId::Background}), SettingValue(255));
+    EXPECT_EQ(store.get({SettingId::BatteryLife}), SettingValue(270));
+    EXPECT_EQ(store.get({SettingId::AlarmOn, 2}), SettingValue(true));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 2}), SettingValue(loadMoment));
     EXPECT_EQ(store.get({SettingId::AlarmOn, 3}), SettingValue(true));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 3}), SettingValue(EncodeDateTime({2026, 1, 2}, {7, 0})));
     EXPECT_EQ(store.get({SettingId::AlarmMessage, 3}), SettingValue(QStringLiteral("third")));
-    EXPECT_EQ(store.get({SettingId::AlarmTime, 3}), SettingValue(1.0));
-    EXPECT_EQ(store.get({SettingId::AlarmOn, 4}), SettingValue(false));
-    EXPECT_EQ(store.get({SettingId::AlarmMessage, 4}), SettingValue(QStringLiteral("before")));
-    EXPECT_EQ(store.get({SettingId::AlarmTime, 5}), SettingValue(2.0));
-    EXPECT_EQ(store.get({SettingId::AlarmDaily, 6}), SettingValue(false));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 4}), SettingValue(loadMoment));
+    EXPECT_EQ(store.get({SettingId::AlarmTime, 5}), SettingValue(EncodeDateTime({1998, 3, 15}, {19, 30})));
+    EXPECT_EQ(store.get({SettingId::AlarmDaily, 6}), SettingValue(true));
+
+    SaveSettings(iniPath(), store, report.unread);
+    QByteArray saved = readIni();
+    for (const char* kept : {"\nBattery Life=abc\n", "\nAlarm-2 Time=2023-02-29\n", "\nAlarm-4 Time=\n",
+                             "\nAlarm-3 Time=2026-01-02 07:00:00\n", "\nAlarm-3 Message=third\n",
+                             "\nAlarm-5 Time=1998-03-15 19:30:00\n"})
+        EXPECT_TRUE(saved.contains(kept)) << kept << " in\n" << saved.toStdString();
+
+    store.set({SettingId::BatteryLife}, 300);
+    store.set({SettingId::AlarmTime, 2}, EncodeDateTime({2023, 3, 1}, {6, 0}));
+    SaveSettings(iniPath(), store, report.unread);
+    saved = readIni();
+    EXPECT_TRUE(saved.contains("\nBattery Life=300\n"));
+    EXPECT_TRUE(saved.contains("\nAlarm-2 Time=2023-03-01 06:00:00\n"));
+    EXPECT_TRUE(saved.contains("\nAlarm-4 Time=\n"));
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)

@@ -22,10 +22,12 @@ main_window() {
   return 1
 }
 
-# Two presses on the icon within the double-click time make a double click, which opens
-# nothing; keep clicks on the icon apart.
+# Two presses on the icon within the double-click time and distance make a double click,
+# which opens nothing; so each click lands 10 pixels from the one before, beyond that distance.
+CLICK_SIDE=-1
 click_icon() {
-  sleep 0.5
+  CLICK_SIDE=$((-CLICK_SIDE))
+  CX=$((IX + IW / 2 + CLICK_SIDE * 5))
   xdotool mousemove "$CX" "$CY" click "$1"
 }
 

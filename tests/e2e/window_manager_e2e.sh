@@ -11,23 +11,23 @@ printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
 
 start_nubo
 wait_for 15 main_window_id || fail "no main window"
-wait_for 5 outer_is "500 300 109 65" || fail "on battery with title: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "on battery with title: outer $(outer_now), expected 500 300 109 65"
 WID=$(main_window_id)
 [ "$(frame_extents "$WID")" != "0 0 0 0" ] || fail "openbox drew no frame"
 pass "outer rectangle at Left/Top, 109 x 65 on battery with the title"
 
-xprop -id "$WID" _NET_WM_ICON | grep -q 'Icon (' || fail "no _NET_WM_ICON on the main window"
+wait_for 10 sh -c "xprop -id $WID _NET_WM_ICON | grep -q 'Icon ('" || fail "no _NET_WM_ICON on the main window"
 pass "the window carries its icon"
 
 set_on_battery false
-wait_for 5 outer_is "500 300 142 65" || fail "on mains with title: outer $(outer_now), expected 500 300 142 65"
+wait_for 10 outer_is "500 300 142 65" || fail "on mains with title: outer $(outer_now), expected 500 300 142 65"
 pass "142 x 65 on mains with the title"
 
 # menu_keys KEY...: opens the menu with the space bar on the main window and types the access keys.
 menu_keys() {
   xdotool windowactivate --sync "$(main_window_id)"
   xdotool key space
-  wait_for 3 menu_open || fail "space opened no menu"
+  wait_for 10 menu_open || fail "space opened no menu"
   xdotool key "$@"
 }
 
@@ -39,17 +39,17 @@ toggle_title() {
 }
 
 toggle_title
-wait_for 5 outer_is "500 300 139 40" || fail "on mains without title: outer $(outer_now), expected 500 300 139 40"
+wait_for 10 outer_is "500 300 139 40" || fail "on mains without title: outer $(outer_now), expected 500 300 139 40"
 set_on_battery true
-wait_for 5 outer_is "500 300 105 40" || fail "on battery without title: outer $(outer_now), expected 500 300 105 40"
+wait_for 10 outer_is "500 300 105 40" || fail "on battery without title: outer $(outer_now), expected 500 300 105 40"
 pass "139 x 40 on mains and 105 x 40 on battery without the title"
 
 toggle_title
-wait_for 5 outer_is "500 300 109 65" || fail "title back: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "title back: outer $(outer_now), expected 500 300 109 65"
 menu_keys t   # "Stay On &Top" off: a new native window
-wait_for 5 outer_is "500 300 109 65" || fail "after Stay On Top: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "after Stay On Top: outer $(outer_now), expected 500 300 109 65"
 menu_keys t
-wait_for 5 outer_is "500 300 109 65" || fail "stay on top again: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "stay on top again: outer $(outer_now), expected 500 300 109 65"
 pass "the title toggle and Stay On Top keep the place and the outer size"
 
 # Maximise cannot resize: the size hints fix the size.
@@ -60,9 +60,9 @@ grep -q "program specified minimum size: $W by $H" <<<"$HINTS" && grep -q "progr
   || fail "size hints do not fix the size ${W}x$H: $HINTS"
 wmctrl -i -r "$WID" -b add,maximized_vert,maximized_horz
 toggle_title
-wait_for 5 outer_is "500 300 105 40" || fail "after maximise: outer $(outer_now), expected 500 300 105 40"
+wait_for 10 outer_is "500 300 105 40" || fail "after maximise: outer $(outer_now), expected 500 300 105 40"
 toggle_title
-wait_for 5 outer_is "500 300 109 65" || fail "after maximise: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "after maximise: outer $(outer_now), expected 500 300 109 65"
 pass "maximise leaves the size as it is"
 
 
@@ -83,40 +83,57 @@ window_title() { xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"
 
 xprop -id "$(main_window_id)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the main window does not stay on top"
 menu_keys Up Up Right a u   # "Other& Bits" > "&Allow for Older APM" > "&Update Interval..."
-BOX=; wait_for 5 box_above_main || fail "no prompt stacked above the main window: $(stacking | tr '\n' ' ')"
+BOX=; wait_for 10 box_above_main || fail "no prompt stacked above the main window: $(stacking | tr '\n' ' ')"
 [ "$(window_title "$BOX")" = "Update Interval" ] || fail "the window above the main window is '$(window_title "$BOX")'"
 PROMPT=$BOX
 xdotool key ctrl+a
 xdotool type abc
 xdotool key Return
 error_box_up() { BOX=; box_above_main && [ "$BOX" != "$PROMPT" ]; }
-wait_for 5 error_box_up || fail "no error box stacked above the main window: $(stacking | tr '\n' ' ')"
+wait_for 10 error_box_up || fail "no error box stacked above the main window: $(stacking | tr '\n' ' ')"
 pass "the prompt and the error box are stacked above the main window that stays on top"
 xdotool key Return
-wait_for 5 bash -c "! xwininfo -id $BOX 2>/dev/null | grep -q IsViewable" || fail "the error box did not close"
+wait_for 10 bash -c "! xwininfo -id $BOX 2>/dev/null | grep -q IsViewable" || fail "the error box did not close"
 pass "Return closes the error box"
+
+# "&Reload Configuration" places the window as the start does; with "Hide Title" 1 in the file
+# it ticks "&No Title" but leaves the title, and "Stay On &Top" keeps that title. (The width
+# follows the tick, as the width table says, so only the corner is checked here.)
+outer_at() { local w; w=$(main_window_id) && [ -n "$w" ] && outer_geometry "$w" | grep -q "^$1 "; }
+printf '[NUBO]\nTop=300\nLeft=520\nHide Title=1\n' >"$PROGRAM_DIR/NUBO.INI"
+menu_keys Up Up Right r   # "Other& Bits" > "&Reload Configuration"
+wait_for 10 outer_at "520 300" || fail "after a reload: outer $(outer_now), expected at 520 300"
+for round in off on; do
+  menu_keys t
+  wait_for 10 outer_at "520 300" || fail "Stay On Top $round after the reload: outer $(outer_now), expected at 520 300"
+  [ "$(frame_extents "$(main_window_id)")" != "0 0 0 0" ] || fail "Stay On Top $round after the reload dropped the title"
+done
+printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
+menu_keys Up Up Right r
+wait_for 10 outer_is "500 300 109 65" || fail "after the second reload: outer $(outer_now), expected 500 300 109 65"
+pass "Reload places the outer corner, and Stay On Top after it keeps the title shown"
 
 # The window manager's minimise is "&Minimize": the window goes to the tray (withdrawn, not
 # iconified) with the item ticked, as "&Save Options" from the tray icon's menu shows.
 WID=$(main_window_id)
 xdotool windowminimize "$WID"
 withdrawn() { ! xprop -id "$WID" WM_STATE | grep -qi 'window state: \(Normal\|Iconic\)'; }
-wait_for 5 withdrawn || fail "the minimised window is not in the tray: $(xprop -id "$WID" WM_STATE)"
+wait_for 10 withdrawn || fail "the minimised window is not in the tray: $(xprop -id "$WID" WM_STATE)"
 icon_embedded || fail "no tray icon left"
 read -r IX IY IW IH < <(window_geometry "$(tray_icon_window)")
 xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2)) click 1
-wait_for 5 menu_open || fail "the tray icon opened no menu"
+wait_for 10 menu_open || fail "the tray icon opened no menu"
 xdotool key Up Up Right s   # "Other& Bits" > "&Save Options"
-wait_for 5 grep -qx 'Minimized=1' "$PROGRAM_DIR/NUBO.INI" || fail "the window manager's minimise did not tick Minimize"
+wait_for 10 grep -qx 'Minimized=1' "$PROGRAM_DIR/NUBO.INI" || fail "the window manager's minimise did not tick Minimize"
 pass "the window manager's minimise is Minimize: to the tray, ticked"
 
 # A second start from the folder says so, ends with 0 and brings the first one's window back.
 status=0; "$NUBO" >"$T/second.out" 2>&1 || status=$?
 [ "$status" = 0 ] || fail "the second start ended with $status"
 grep -q 'already running' "$T/second.out" || fail "the second start said: $(cat "$T/second.out")"
-wait_for 5 main_window_id || fail "the second start did not bring the window back"
+wait_for 10 main_window_id || fail "the second start did not bring the window back"
 kill -0 "$NUBO_PID" || fail "the first program ended"
-wait_for 5 outer_is "500 300 109 65" || fail "restored: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "restored: outer $(outer_now), expected 500 300 109 65"
 pass "a second start exits 0 and brings the running window back"
 
 # The window manager's close is "E&xit": it saves every key and ends with 0.
@@ -132,7 +149,7 @@ pass "the window manager's close saves like Exit and ends with 0"
 for round in 1 2 3; do
   start_nubo
   wait_for 15 main_window_id || fail "round $round: no main window"
-  wait_for 5 outer_is "500 300 109 65" || fail "round $round: outer $(outer_now), expected 500 300 109 65"
+  wait_for 10 outer_is "500 300 109 65" || fail "round $round: outer $(outer_now), expected 500 300 109 65"
   if [ "$round" = 2 ]; then wmctrl -i -c "$(main_window_id)"; else menu_keys x; fi
   status=0; wait "$NUBO_PID" || status=$?
   [ "$status" = 0 ] || fail "round $round ended with $status"

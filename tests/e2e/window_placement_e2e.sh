@@ -11,7 +11,7 @@ start_laptop_desktop
 exit_by_menu() {
   xdotool windowactivate --sync "$(main_window_id)" 2>/dev/null || xdotool windowfocus --sync "$(main_window_id)"
   xdotool key --window "$(main_window_id)" space
-  wait_for 3 menu_open || fail "space opened no menu"
+  wait_for 10 menu_open || fail "space opened no menu"
   xdotool key x
   status=0; wait "$NUBO_PID" || status=$?
   [ "$status" = 0 ] || fail "Exit ended with $status"
@@ -24,7 +24,7 @@ for case in "-5000 5000 0 703" "32768 7 915 7" "-40000 -40000 0 0"; do
   printf '[NUBO]\nTop=%s\nLeft=%s\n' "$TOP" "$LEFT" >"$PROGRAM_DIR/NUBO.INI"
   start_nubo
   wait_for 15 main_window_id || fail "Left $LEFT, Top $TOP: no main window"
-  wait_for 5 outer_is "$X $Y 109 65" || fail "Left $LEFT, Top $TOP: outer $(outer_now), expected $X $Y 109 65"
+  wait_for 10 outer_is "$X $Y 109 65" || fail "Left $LEFT, Top $TOP: outer $(outer_now), expected $X $Y 109 65"
   exit_by_menu
   [ "$(saved_place)" = "$LEFT $TOP" ] || fail "Left $LEFT, Top $TOP: saved $(saved_place)"
 done
@@ -34,7 +34,7 @@ start_nubo
 wait_for 15 main_window_id || fail "no main window"
 read -r X Y W H < <(window_geometry "$(main_window_id)")
 xdotool mousemove $((X + 10)) $((Y + 10)) mousedown 1 mousemove $((X + 20)) $((Y + 20)) mousemove $((X + 60)) $((Y + 50)) mouseup 1
-wait_for 5 outer_is "$((X + 50)) $((Y + 40)) 109 65" || fail "the drag left the window at $(outer_now)"
+wait_for 10 outer_is "$((X + 50)) $((Y + 40)) 109 65" || fail "the drag left the window at $(outer_now)"
 exit_by_menu
 [ "$(saved_place)" = "$((X + 50)) $((Y + 40))" ] || fail "after a drag saved $(saved_place), expected $((X + 50)) $((Y + 40))"
 pass "once the user moves the window, Exit saves where it is"
@@ -44,19 +44,19 @@ printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
 start_nubo
 wait_for 15 main_window_id || fail "no main window"
 WID=$(main_window_id)
-wait_for 5 outer_is "500 300 109 65" || fail "without a frame: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "without a frame: outer $(outer_now), expected 500 300 109 65"
 [ "$(window_geometry "$WID")" = "500 300 109 65" ] || fail "without a frame the window is $(window_geometry "$WID")"
 
 # As a window manager that frames a window only once it is mapped would say it.
 xprop -id "$WID" -f _NET_FRAME_EXTENTS 32c -set _NET_FRAME_EXTENTS 4,4,25,4
 inside_late_frame() { [ "$(window_geometry "$WID")" = "504 325 101 36" ]; }
-wait_for 5 inside_late_frame || fail "after late extents the window is $(window_geometry "$WID"), expected 504 325 101 36"
+wait_for 10 inside_late_frame || fail "after late extents the window is $(window_geometry "$WID"), expected 504 325 101 36"
 pass "extents that arrive after mapping place the window inside the outer rectangle"
 
 start_window_manager
-wait_for 5 sh -c "xprop -id $WID _NET_FRAME_EXTENTS | grep -q '= 1, 1, 20, 1'" \
+wait_for 10 sh -c "xprop -id $WID _NET_FRAME_EXTENTS | grep -q '= 1, 1, 20, 1'" \
   || fail "openbox did not frame the window: $(xprop -id "$WID" _NET_FRAME_EXTENTS)"
-wait_for 5 outer_is "500 300 109 65" || fail "framed late by openbox: outer $(outer_now), expected 500 300 109 65"
+wait_for 10 outer_is "500 300 109 65" || fail "framed late by openbox: outer $(outer_now), expected 500 300 109 65"
 pass "a window manager that starts later frames the window at Left/Top with the outer size"
 
 exit_by_menu

@@ -1,0 +1,57 @@
+#include "config/settings_file.h"
+
+#include "config/ini_file.h"
+#include "config/user_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+QString backupName(const QString& file)
+{
+    QString name = file + QStringLiteral(".bak");
+    for (int n = 2; QFileInfo::exists(name) || QFileInfo(name).isSymLink(); ++n)
+        name = file + QStringLiteral(".bak.%1").arg(n);
+    return name;
+}
+
+}  // namespace
+
+QString SettingsFile::load(const QString& path, SettingsStore& store, const Clock& clock)
+{
+    const LoadReport report = LoadSettings(path, store, clock);
+    m_unread = report.unread;
+    m_unreadableFile.clear();
+    QStringList messages = report.errors;
+    if (report.fileProblem) {
+        m_unreadableFile = IniFile::finalTarget(path);
+        if (m_unreadableFile.isEmpty())
+            m_unreadableFile = path;
+        messages.prepend(QStringLiteral("Unable to read %1: %2. Nubo starts with the default settings, and keeps "
+                                        "that file as %1.bak at the next save.")
+                             .arg(path, *report.fileProblem));
+    }
+    return messages.join(u'\n');
+}
+
+QString SettingsFile::save(const QString& path, const SettingsStore& store)
+{
+    QString notice;
+    if (!m_unreadableFile.isEmpty()) {
+        const QString target = IniFile::finalTarget(path);
+        if (target == m_unreadableFile && (QFileInfo::exists(target) || QFileInfo(target).isSymLink())) {
+            const QString backup = backupName(target);
+            if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) != 0)
+                throw UserError(QStringLiteral("Unable to write to %1").arg(path));
+            notice = QStringLiteral("%1 could not be read at start; it was kept as %2 before the settings were saved.")
+                         .arg(path, backup);
+        }
+        m_unreadableFile.clear();
+        m_unread.clear();
+    }
+    SaveSettings(path, store, m_unread);
+    return notice;
+}

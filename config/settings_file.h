@@ -1,0 +1,28 @@
+#pragma once
+
+#include "config/settings.h"
+
+#include <QString>
+#include <vector>
+
+class Clock;
+
+// LoadSettings and SaveSettings across one run, so that nothing the user wrote is
+// lost: a value the last load could not read keeps its text in the file, and a file
+// the last load could not read at all is never replaced unseen.
+class SettingsFile {
+public:
+    // LoadSettings. Returns the text for the error box, empty when everything was
+    // read: each bad value's message, or that the file could not be read.
+    QString load(const QString& path, SettingsStore& store, const Clock& clock);
+
+    // SaveSettings. The first save after a load that could not read the file moves that
+    // file aside first, as "<name>.bak" beside it (".bak.2", ... when taken), and
+    // returns a notice saying so; otherwise returns an empty text. Throws
+    // UserError("Unable to write to <path>").
+    QString save(const QString& path, const SettingsStore& store);
+
+private:
+    std::vector<UnreadValue> m_unread;
+    QString m_unreadableFile;  // final target of the file the last load could not read
+};

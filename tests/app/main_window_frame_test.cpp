@@ -1,0 +1,67 @@
+#include "app/form_create.h"
+#include "app/main_window.h"
+#include "app/popup_menu.h"
+#include "main_window_fixture.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+namespace {
+
+// Runs the event loop until `done` holds or two seconds have passed; returns `done()`.
+template <typename Predicate>
+bool processUntil(Predicate done)
+{
+    QDeadlineTimer deadline(2000);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
+using MainWindowFrameTest = MainWindowTest;
+
+TEST_F(MainWindowFrameTest, StayOnTopKeepsTheBorderShownAfterAReload)
+{
+    auto rig = makeRig();
+    FormCreate(*rig->form);
+    TForm1& form = *rig->form;
+    writeIni("Hide Title=1\n");
+    form.ReloadConfiguration();
+    ASSERT_TRUE(form.PopupMenu1->NoTitle->isChecked());
+    ASSERT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint)) << "a reload leaves the border";
+
+    for (const bool onTop : {false, true}) {
+        form.StayOnTopCommand();
+        EXPECT_EQ(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(form.PopupMenu1->OnTop->isChecked(), onTop);
+        EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint)) << "stay on top " << onTop;
+    }
+    // "&No Title" still applies its tick: off, since it was ticked.
+    form.ToggleTitle();
+    EXPECT_FALSE(form.PopupMenu1->NoTitle->isChecked());
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// A minimise from the window manager reaches the window as a change of its state.
+TEST_F(MainWindowFrameTest, TheWindowManagersMinimiseIsMinimizeAndASecondStartBringsItBack)
+{
+    auto rig = makeRig();
+    FormCreate(*rig->form);
+    TForm1& form = *rig->form;
+    form.show();
+    ASSERT_TRUE(processUntil([&] { return form.isVisible(); }));
+
+    form.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(processUntil([&] { return form.PopupMenu1->MinimizeItem->isChecked(); }));
+    EXPECT_FALSE(form.isVisible()) << "minimised to the tray, not left to the window manager";
+    EXPECT_FALSE(form.PopupMenu1->OnTop->isVisible());
+    EXPECT_TRUE(rig->tray->shown());
+
+    form.ShowWindowOnRequest();
+    EXPECT_TRUE(processUntil([&] { return form.isVisible(); }));
+    EXPECT_FALSE(form.PopupMenu1->MinimizeItem->isChecked());
+    EXPECT_FALSE(form.windowState().testFlag(Qt::WindowMinimized)) << "shown, not shown minimised";
+}
+
+} // namespace
