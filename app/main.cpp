@@ -25,6 +25,8 @@
 namespace {
 
 constexpr int NoDisplayExitCode = 2;
+// A daemon that is there answers in a millisecond; this is what a hung one costs the start.
+constexpr int SessionBusAnswerTimeoutMs = 250;
 
 // Qt aborts with a core dump when it cannot reach an X server; a user who started
 // Nubo from a console deserves one clear line instead.
@@ -72,7 +74,12 @@ int main(int argc, char** argv)
     const bool shmChosenByUser = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (!shmChosenByUser)
         qputenv("QT_XCB_NO_MITSHM", "1");
+    SessionBusBypass sessionBus(SessionBusAnswerTimeoutMs);
     NuboApplication app(argc, argv);
+    sessionBus.settle();
+    if (sessionBus.active())
+        std::fprintf(stderr, "nubo: no answer from the session bus within %d ms; going on without it\n",
+                     SessionBusAnswerTimeoutMs);
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
     if (!displayPlatform.forcedPlatform.isEmpty())
