@@ -3,6 +3,7 @@
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "config/settings_location.h"
 #include "battery/battery_status.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
@@ -86,9 +87,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
-    SingleInstance instance(programDirectory);
+    // One program per settings file, or the last to exit writes over the other's options:
+    // per program folder for a portable copy, per user for an install.
+    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
+    const QString settingsFolder = settingsLocation.portable()
+        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
-        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        std::fprintf(stderr, "nubo: already running with the settings in %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFolder)));
         instance.askRunningToShow();
         return 0;
     }
