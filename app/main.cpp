@@ -5,6 +5,7 @@
 #include "app/single_instance.h"
 #include "app/startup_messages.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
@@ -82,9 +83,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
-    SingleInstance instance(programDirectory);
+    // One program per settings file, or the last to exit writes over the other's options:
+    // per program folder for a portable copy, per user for an install.
+    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
+    const QString settingsFolder = settingsLocation.portable()
+        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
-        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        std::fprintf(stderr, "nubo: already running with the settings in %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFolder)));
         instance.askRunningToShow();
         return 0;
     }
