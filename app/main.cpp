@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
@@ -85,9 +86,11 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
-    SingleInstance instance(programDirectory);
+    // Users of one installed copy each run their own program; a portable copy runs once.
+    const QString settingsDirectory = SettingsLocation(programDirectory, UserConfigHome()).settingsDirectory();
+    SingleInstance instance(settingsDirectory);
     if (!instance.isFirst()) {
-        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(settingsDirectory)));
         instance.askRunningToShow();
         return 0;
     }

@@ -35,16 +35,23 @@ USER_HOME=$T/home
 mkdir -p "$USER_HOME"
 chown nobody:nogroup "$USER_HOME"
 
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$USER_HOME" XDG_CONFIG_HOME="$USER_HOME/cfg" \
-  PULSE_SERVER="$PULSE_SERVER" DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: \
-  "$PREFIX/bin/nubo" >"$T/nubo.out" 2>&1 &
+# as_user USER HOME: AS_USER becomes the command prefix that runs a program as that user,
+# with a desktop session's variables only (a prefix, not a function, so that $! of a
+# program started in the background is the program's own pid).
+as_user() {
+  AS_USER=(setpriv --reuid="$1" --regid="$(id -g "$1")" --clear-groups
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$2" XDG_CONFIG_HOME="$2/cfg"
+    PULSE_SERVER="$PULSE_SERVER" DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled:)
+}
+
+as_user nobody "$USER_HOME"
+"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/nubo.out" 2>&1 &
 NUBO_PID=$!
 NUBO_PIDS+=($NUBO_PID)
 
 main_window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
     if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
        && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
       echo "$w"
@@ -61,6 +68,20 @@ at_installed_place() {
 wait_for 15 at_installed_place || fail "the window is not at the installation's Left/Top"
 [ "$(stat -c %U /proc/$NUBO_PID)" = nobody ] || fail "the program does not run as nobody"
 pass "started by an ordinary user, the installed program reads the installation's NUBO.INI"
+
+# One program per user: a second start by the same user ends at once, another user's runs.
+"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/second.out" 2>&1 || fail "the second start failed"
+grep -q "already running from $USER_HOME/cfg/nubo/" "$T/second.out" || fail "the second start said: $(cat "$T/second.out")"
+OTHER_HOME=$T/other
+mkdir -p "$OTHER_HOME"
+chown daemon "$OTHER_HOME"
+as_user daemon "$OTHER_HOME"
+"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/other.out" 2>&1 &
+OTHER_PID=$!
+NUBO_PIDS+=($OTHER_PID)
+wait_for 15 xdotool search --all --onlyvisible --pid "$OTHER_PID" --class nubo || fail "another user's start did not run: $(cat "$T/other.out")"
+kill "$OTHER_PID"
+pass "each user of the installation runs one program of their own"
 
 open_menu() {
   local wid
