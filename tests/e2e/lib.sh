@@ -23,6 +23,8 @@ nubo_cleanup() {
   for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${NUBO_PIDS[i]}
     kill "$pid" 2>/dev/null || true
+    # A test may have stopped the process (a hung bus daemon); a stopped one never ends.
+    kill -CONT "$pid" 2>/dev/null || true
   done
   for pid in "${NUBO_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
@@ -80,10 +82,12 @@ start_session_bus() {
 }
 
 # A private bus that the program takes for the system bus.
+# A private bus that the program takes for the system bus; SYSTEM_BUS_PID is its daemon.
 start_system_bus() {
   dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
     --address=unix:path=$T/sysbus.sock >"$T/sysbus.txt"
-  NUBO_PIDS+=($(sed -n 2p "$T/sysbus.txt"))
+  SYSTEM_BUS_PID=$(sed -n 2p "$T/sysbus.txt")
+  NUBO_PIDS+=($SYSTEM_BUS_PID)
   export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p "$T/sysbus.txt")
 }
 
@@ -186,8 +190,12 @@ menu_closed() { ! open_menu_window >/dev/null; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.
+# Its minimise animation is turned off, so that a test acts on what a minimise leaves without
+# racing the animation.
 start_window_manager() {
-  openbox --sm-disable >"$T/openbox.log" 2>&1 &
+  sed 's#<animateIconify>yes</animateIconify>#<animateIconify>no</animateIconify>#' /etc/xdg/openbox/rc.xml \
+    >"$T/openbox-rc.xml"
+  openbox --sm-disable --config-file "$T/openbox-rc.xml" >"$T/openbox.log" 2>&1 &
   NUBO_PIDS+=($!)
   wait_for 10 window_manager_running || fail "openbox did not start"
 }
