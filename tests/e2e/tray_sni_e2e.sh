@@ -29,24 +29,30 @@ watcher --method org.freedesktop.DBus.Mock.AddMethod org.kde.StatusNotifierWatch
 make_program_dir
 start_nubo
 
+# The item last registered: the program may take its icon out and put it back while it
+# starts, and each showing registers anew. It is named by its bus name, or by a bus name
+# and an object path.
 registered_item() {
   watcher --method org.freedesktop.DBus.Mock.GetCalls | grep -o "'RegisterStatusNotifierItem', \[<'[^']*'>\]" \
-    | sed "s/.*<'\([^']*\)'>.*/\1/" | head -n 1 | grep .
+    | sed "s/.*<'\([^']*\)'>.*/\1/" | tail -n 1 | grep .
+}
+item_tooltip() {
+  local item service path=/StatusNotifierItem
+  item=$(registered_item) || return 1
+  service=${item%%/*}
+  [ "$service" != "$item" ] && path=/${item#*/}
+  gdbus call --session --dest "$service" --object-path "$path" \
+    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip
 }
 wait_for 15 registered_item || fail "the program registered no item with the watcher: $(watcher --method org.freedesktop.DBus.Mock.GetCalls)"
+pass "the program registers its item $(registered_item)"
+
+tooltip_has_battery_text() { item_tooltip | grep -q 'Battery Life: 2:28hrs  55%'; }
+wait_for 10 tooltip_has_battery_text || fail "the item's tooltip lacks the battery text: $(item_tooltip)"
 ITEM=$(registered_item)
-# The item is named by its bus name, or by a name and a path.
 SERVICE=${ITEM%%/*}
 ITEM_PATH=/StatusNotifierItem
 [ "$SERVICE" != "$ITEM" ] && ITEM_PATH=/${ITEM#*/}
-pass "the program registers its item $ITEM"
-
-tooltip() {
-  gdbus call --session --dest "$SERVICE" --object-path "$ITEM_PATH" \
-    --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem ToolTip
-}
-wait_for 10 bash -c "$(declare -f tooltip); SERVICE='$SERVICE' ITEM_PATH='$ITEM_PATH' tooltip | grep -q 'Battery Life: 2:28hrs  55%'" \
-  || fail "the item's tooltip lacks the battery text: $(tooltip)"
 pass "the item's tooltip carries the battery text"
 
 # The menu opens at the mouse, so put the mouse somewhere the window is not.
