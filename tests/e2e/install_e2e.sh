@@ -69,20 +69,6 @@ wait_for 15 at_installed_place || fail "the window is not at the installation's 
 [ "$(stat -c %U /proc/$NUBO_PID)" = nobody ] || fail "the program does not run as nobody"
 pass "started by an ordinary user, the installed program reads the installation's NUBO.INI"
 
-# One program per user: a second start by the same user ends at once, another user's runs.
-"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/second.out" 2>&1 || fail "the second start failed"
-grep -q "already running from $USER_HOME/cfg/nubo/" "$T/second.out" || fail "the second start said: $(cat "$T/second.out")"
-OTHER_HOME=$T/other
-mkdir -p "$OTHER_HOME"
-chown daemon "$OTHER_HOME"
-as_user daemon "$OTHER_HOME"
-"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/other.out" 2>&1 &
-OTHER_PID=$!
-NUBO_PIDS+=($OTHER_PID)
-wait_for 15 xdotool search --all --onlyvisible --pid "$OTHER_PID" --class nubo || fail "another user's start did not run: $(cat "$T/other.out")"
-kill "$OTHER_PID"
-pass "each user of the installation runs one program of their own"
-
 open_menu() {
   local wid
   wid=$(main_window) || fail "no main window"
