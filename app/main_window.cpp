@@ -8,6 +8,7 @@
 #include "app/input_query.h"
 #include "app/nubo_icons.h"
 #include "app/popup_menu.h"
+#include "app/root_picture.h"
 #include "app/system_tray_service.h"
 #include "app/user_click.h"
 #include "app/x11_window.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -93,6 +95,7 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
     , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
+    , m_wallpaperSetter(LoadRootPicture)
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
@@ -103,6 +106,12 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
+    // NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
+    // in the user's configuration directory for an install the user cannot write to.
+    m_wallpaper = std::make_unique<WallpaperChanger>(
+        *m_settings, *this, m_wallpaperSetter,
+        m_settingsLocation.portable() ? m_programDirectory
+                                      : QFileInfo(m_settingsLocation.userFilePath()).absolutePath() + u'/');
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
     m_geometry.setSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
@@ -233,7 +242,7 @@ BoundSettings::HeldElsewhere TForm1::settingsBindings()
 
 CommandSet TForm1::commands()
 {
-    return {*this, m_time, *m_performance, m_wallpaper, *m_shell};
+    return {*this, m_time, *m_performance, *m_wallpaper, *m_shell};
 }
 
 QString TForm1::settingsPath() const
@@ -625,6 +634,28 @@ void TForm1::showKeyChooser()
 {
     TPerf dialog(*m_performance, DialogOwner());
     dialog.exec();
+}
+
+// --- Wallpaper changer --------------------------------------------------------
+
+PictureOrderMarks TForm1::pictureOrderMarks() const
+{
+    return {PopupMenu1->PicRandom->isChecked(), PopupMenu1->PicSeqFwd->isChecked()};
+}
+
+void TForm1::setDeleteCaption(const QString& caption)
+{
+    PopupMenu1->Delete1->setText(caption);
+}
+
+bool TForm1::confirmDelete()
+{
+    return confirm(QStringLiteral("Nubo! Wallpaper"), QStringLiteral("Delete Current Picture ?"));
+}
+
+void TForm1::reportError(const QString& text)
+{
+    ReportError(ErrorKind::User, text);
 }
 
 // --- System commands ----------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "battery/battery_status.h"
 #include "config/settings_location.h"
 #include "perf/performance_monitor.h"
+#include "platform/desktop_wallpaper_setter.h"
 #include "platform/detached_process_starter.h"
 #include "platform/launcher.h"
 #include "platform/logind_power_actions.h"
@@ -45,7 +46,8 @@ class TForm1 : public TTrayIconForm,
                public BatteryView,
                public TimeView,
                public PerformanceView,
-               public ShellView {
+               public ShellView,
+               public WallpaperView {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. statistics: what the CPU bar and the
@@ -72,7 +74,7 @@ public:
     BatteryMonitor& batteryMonitor() { return m_battery; }
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return *m_performance; }
-    WallpaperChanger& wallpaperChanger() { return m_wallpaper; }
+    WallpaperChanger& wallpaperChanger() { return *m_wallpaper; }
     ShellCommands& shellCommands() { return *m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
@@ -153,6 +155,12 @@ public:
     void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
     bool operationalSounds() const override;
 
+    // WallpaperView.
+    PictureOrderMarks pictureOrderMarks() const override;
+    void setDeleteCaption(const QString& caption) override;
+    bool confirmDelete() override;
+    void reportError(const QString& text) override;
+
     // The colour dialog, replaceable for tests: returns the chosen colour, or nothing
     // when the user cancels.
     using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
@@ -190,11 +198,12 @@ private:
     SettingsFile m_settingsFile;
     TimeServices m_time;
     std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
-    WallpaperChanger m_wallpaper;
     LogindPowerActions m_powerActions;
     DetachedProcessStarter m_processStarter;
     Launcher m_launcher{m_processStarter};
     std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
+    DesktopWallpaperSetter m_wallpaperSetter;
+    std::unique_ptr<WallpaperChanger> m_wallpaper;  // made once the live settings exist
     TColor m_color = clBtnFace;
     OuterGeometry m_geometry {this};
     bool m_inFormPaint = false;

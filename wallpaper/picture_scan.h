@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The picture list never holds more entries than this; the count goes on past it.
+inline constexpr int MaxListedPictures = 1000;
+
+// A name is a picture when its extension (from the last dot, the dot included), in upper
+// case and cut to four characters, is ".JPG" or ".BMP": "a.jpg", "a.Bmp", "a.bmpx" are,
+// "a.jpeg" (".JPE") and "a" are not.
+bool IsPictureName(QStringView name);
+
+// Only a whole extension ".JPG", in any case, is decoded and converted; ".jpgx" is not.
+bool IsJpegPath(QStringView path);
+
+struct PictureScan {
+    QStringList pictures;  // directory text + entry name, in listing order, at most the limit
+    qint64 count = 0;      // every matching entry, without limit
+};
+
+// Lists the entries matching directoryText followed by "*": the text up to its last "/"
+// names the directory, the rest is a prefix the entry names must begin with. So a text
+// ending in "/" lists the whole directory, and one without the final "/" lists the
+// entries of the parent whose names begin with its last component. Every kind of entry
+// counts, sub-directories and hidden files included, in the order the directory returns
+// them, in one pass. A directory that cannot be read lists nothing.
+PictureScan ScanPictures(const QString& directoryText, int listLimit = MaxListedPictures);
