@@ -13,6 +13,7 @@
 #include "platform/logind_power_actions.h"
 #include "platform/proc_statistics_source.h"
 #include "platform/program_directory.h"
+#include "platform/system_bus.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -96,7 +97,8 @@ int main(int argc, char** argv)
     }
 
     DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
-    AutoPowerSource power;
+    SystemBusLink systemBus;
+    AutoPowerSource power(systemBus);
     SystemClock clock;
     BatteryMonitor battery(power, sound, clock, programDirectory, [](const QString& path) {
         const QFileInfo file(path);

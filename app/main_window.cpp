@@ -377,7 +377,7 @@ std::optional<TColor> TForm1::pickColor(TColor initial)
 {
     if (m_colorPicker)
         return m_colorPicker(initial);
-    const QColor chosen = QColorDialog::getColor(ColorToQColor(initial), this);
+    const QColor chosen = QColorDialog::getColor(ColorToQColor(initial), DialogOwner());
     if (!chosen.isValid())
         return std::nullopt;
     return ColorFromQColor(chosen);
@@ -443,12 +443,12 @@ void TForm1::CloseMainWindow()
 
 bool TForm1::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    return ::InputQuery(caption, prompt, value, this);
+    return ::InputQuery(caption, prompt, value, DialogOwner());
 }
 
 void TForm1::ShowInformation(const QString& text)
 {
-    QMessageBox::information(this, windowTitle(), text);
+    QMessageBox::information(DialogOwner(), windowTitle(), text);
 }
 
 // --- Settings and battery -------------------------------------------------
@@ -619,7 +619,7 @@ PlainSettings& TForm1::plainSettings()
 
 void TForm1::editAlarms(std::array<AlarmSetting, AlarmCount>& alarms)
 {
-    TAlarmForm form(alarms, this);
+    TAlarmForm form(alarms, DialogOwner());
     form.exec();
 }
 
@@ -714,7 +714,7 @@ bool TForm1::inputQuery(const QString& caption, const QString& prompt, QString& 
 // ShowMessage: its caption is the application title, which the clock keeps at the time.
 void TForm1::showMessage(const QString& text)
 {
-    QMessageBox::information(this, ApplicationTitle(), text);
+    QMessageBox::information(DialogOwner(), ApplicationTitle(), text);
 }
 
 void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)

@@ -3,6 +3,7 @@
 #include "config/settings.h"
 #include "platform/statistics_source.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 

@@ -1,66 +1,91 @@
 #include "platform/auto_power_source.h"
 
-#include "platform/null_power_source.h"
+#include "platform/bus_name_owner.h"
+#include "platform/system_bus.h"
 #include "platform/upower_power_source.h"
 
-#include <QDBusServiceWatcher>
-
-AutoPowerSource::AutoPowerSource(QDBusConnection bus, QString sysfsRoot, int sysfsPollIntervalMs, QObject* parent)
+AutoPowerSource::AutoPowerSource(SystemBusLink& bus, QString sysfsRoot, int sysfsPollIntervalMs, QObject* parent)
     : PowerSource(parent),
-      m_bus(std::move(bus)),
+      m_bus(bus),
       m_sysfsRoot(std::move(sysfsRoot)),
       m_sysfsPollIntervalMs(sysfsPollIntervalMs)
 {
     chooseBackend();
-    if (!m_bus.isConnected())
-        return;
-
-    m_upowerWatcher = new QDBusServiceWatcher(QStringLiteral("org.freedesktop.UPower"), m_bus,
-                                              QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(m_upowerWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
-        chooseBackend();
-        emit powerChanged();
-    });
-    m_bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-                  QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"),
-                  this, SLOT(onPrepareForSleep(bool)));
+    m_announced = read();
+    if (m_bus.state() == SystemBusLink::State::Connected)
+        onBusConnected();
+    else
+        connect(&m_bus, &SystemBusLink::connected, this, &AutoPowerSource::onBusConnected);
 }
 
 AutoPowerSource::~AutoPowerSource() = default;
 
 PowerStatus AutoPowerSource::read()
 {
-    return m_source->read();
+    switch (m_backend) {
+    case Backend::UPower:
+        return m_upower->read();
+    case Backend::Sysfs:
+        return m_sysfs->read();
+    case Backend::None:
+        break;
+    }
+    return {};
+}
+
+void AutoPowerSource::onBusConnected()
+{
+    QDBusConnection bus = m_bus.connection();
+    m_upower = std::make_unique<UPowerPowerSource>(bus);
+    connect(m_upower.get(), &UPowerPowerSource::answeredChanged, this, &AutoPowerSource::chooseBackend);
+    connect(m_upower.get(), &PowerSource::powerChanged, this, &AutoPowerSource::announceIfChanged);
+    connect(m_upower.get(), &UPowerPowerSource::refreshed, this, &AutoPowerSource::announce);
+
+    // Subscribed without a sender, like UPower's signals, and checked against logind's owner.
+    m_logind = new BusNameOwner(bus, QStringLiteral("org.freedesktop.login1"), this);
+    bus.connect(QString(), QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
+                QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool, QDBusMessage)));
 }
 
 void AutoPowerSource::chooseBackend()
 {
     Backend wanted = Backend::None;
-    if (UPowerPowerSource::available(m_bus))
+    if (m_upower && m_upower->hasAnswered())
         wanted = Backend::UPower;
     else if (SysfsPowerSource::available(m_sysfsRoot))
         wanted = Backend::Sysfs;
-    if (m_source && wanted == m_backend)
-        return;
 
-    m_backend = wanted;
-    switch (wanted) {
-    case Backend::UPower:
-        m_source = std::make_unique<UPowerPowerSource>(m_bus);
-        break;
-    case Backend::Sysfs:
-        m_source = std::make_unique<SysfsPowerSource>(m_sysfsRoot, m_sysfsPollIntervalMs);
-        break;
-    case Backend::None:
-        m_source = std::make_unique<NullPowerSource>();
-        break;
+    if (wanted == Backend::Sysfs && !m_sysfs) {
+        m_sysfs = std::make_unique<SysfsPowerSource>(m_sysfsRoot, m_sysfsPollIntervalMs);
+        connect(m_sysfs.get(), &PowerSource::powerChanged, this, &AutoPowerSource::announceIfChanged);
+    } else if (wanted != Backend::Sysfs) {
+        m_sysfs.reset();
     }
-    connect(m_source.get(), &PowerSource::powerChanged, this, &PowerSource::powerChanged);
+    m_backend = wanted;
+    announceIfChanged();
 }
 
-void AutoPowerSource::onPrepareForSleep(bool start)
+void AutoPowerSource::onPrepareForSleep(bool start, const QDBusMessage& message)
 {
+    if (!m_logind || m_logind->owner().isEmpty() || message.service() != m_logind->owner())
+        return;
     emit preparingForSleep(start);
-    if (!start)
-        emit powerChanged();
+    if (start)
+        return;
+    if (m_backend == Backend::UPower)
+        m_upower->refresh();  // refreshed() brings the notice
+    else
+        announce();
+}
+
+void AutoPowerSource::announceIfChanged()
+{
+    if (read() != m_announced)
+        announce();
+}
+
+void AutoPowerSource::announce()
+{
+    m_announced = read();
+    emit powerChanged();
 }

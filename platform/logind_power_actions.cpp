@@ -1,35 +1,135 @@
 #include "platform/logind_power_actions.h"
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <cstdio>
 
 namespace {
-constexpr int CallTimeoutMs = 5000;
+
+QString methodOf(PowerAction action)
+{
+    return action == PowerAction::Suspend ? QStringLiteral("Suspend") : QStringLiteral("PowerOff");
 }
 
-LogindPowerActions::LogindPowerActions(QDBusConnection bus)
-    : m_bus(std::move(bus))
+QString verbOf(PowerAction action)
+{
+    return action == PowerAction::Suspend ? QStringLiteral("suspend") : QStringLiteral("power off");
+}
+
+PowerRequestResult resultOf(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ErrorMessage)
+        return {};
+    const QDBusError error(reply);
+    switch (error.type()) {
+    case QDBusError::NoReply:
+    case QDBusError::Timeout:
+    case QDBusError::TimedOut:
+        return {PowerRequestOutcome::NoAnswer, {}};
+    case QDBusError::ServiceUnknown:
+        return {PowerRequestOutcome::NoLogind, {}};
+    case QDBusError::Disconnected:
+        return {PowerRequestOutcome::NoBus, {}};
+    default:
+        return {PowerRequestOutcome::Refused, error.message()};
+    }
+}
+
+} // namespace
+
+QString DescribePowerRequest(PowerAction action, const PowerRequestResult& result)
+{
+    const QString verb = verbOf(action);
+    switch (result.outcome) {
+    case PowerRequestOutcome::Sent:
+        return {};
+    case PowerRequestOutcome::Refused:
+        return QStringLiteral("nubo: logind refused to %1: %2").arg(verb, result.detail);
+    case PowerRequestOutcome::NoAnswer:
+        return QStringLiteral("nubo: no answer from logind within %1 s; the %2 may still happen")
+            .arg(LogindPowerActions::CallTimeoutMs / 1000)
+            .arg(action == PowerAction::Suspend ? QStringLiteral("suspend") : QStringLiteral("power-off"));
+    case PowerRequestOutcome::NoLogind:
+        return QStringLiteral("nubo: cannot %1: logind is not on the system bus").arg(verb);
+    case PowerRequestOutcome::NoBus:
+        return QStringLiteral("nubo: cannot %1: no system bus").arg(verb);
+    case PowerRequestOutcome::BusNoAnswer:
+        return QStringLiteral("nubo: cannot %1: no answer from the system bus within %2 s")
+            .arg(verb)
+            .arg(LogindPowerActions::BusAnswerTimeoutMs / 1000);
+    }
+    return {};
+}
+
+void LogindPowerActions::WriteToStandardError(const QString& line)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+LogindPowerActions::LogindPowerActions(QString busAddress, Report report)
+    : m_busAddress(std::move(busAddress)), m_report(std::move(report))
+{
+}
+
+LogindPowerActions::LogindPowerActions(QDBusConnection bus, Report report)
+    : m_bus(std::move(bus)), m_report(std::move(report))
 {
 }
 
 void LogindPowerActions::suspend(bool interactive)
 {
-    callManager("Suspend", interactive);
+    request(PowerAction::Suspend, interactive);
 }
 
 void LogindPowerActions::powerOff(bool interactive)
 {
-    callManager("PowerOff", interactive);
+    request(PowerAction::PowerOff, interactive);
 }
 
-void LogindPowerActions::callManager(const char* method, bool interactive)
+std::optional<QDBusConnection> LogindPowerActions::openBus(PowerRequestResult& failure)
 {
+    if (!m_bus) {
+        const OpenedBus opened = OpenBus(m_busAddress, BusAnswerTimeoutMs);
+        if (!opened.connection) {
+            failure.outcome = opened.answer == BusAnswer::NoAnswer ? PowerRequestOutcome::BusNoAnswer
+                                                                   : PowerRequestOutcome::NoBus;
+            return std::nullopt;
+        }
+        m_bus = opened.connection;
+    }
+    if (!m_bus->isConnected()) {
+        failure.outcome = PowerRequestOutcome::NoBus;
+        return std::nullopt;
+    }
+    return m_bus;
+}
+
+PowerRequestResult LogindPowerActions::request(PowerAction action, bool interactive)
+{
+    PowerRequestResult result;
+    const auto bus = openBus(result);
+    if (!bus) {
+        m_report(DescribePowerRequest(action, result));
+        return result;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.login1"),
                                                        QStringLiteral("/org/freedesktop/login1"),
                                                        QStringLiteral("org.freedesktop.login1.Manager"),
-                                                       QString::fromLatin1(method));
+                                                       methodOf(action));
     call << interactive;
-    const QDBusMessage reply = m_bus.call(call, QDBus::Block, CallTimeoutMs);
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        std::fprintf(stderr, "nubo: %s request refused: %s\n", method, qPrintable(reply.errorMessage()));
+    if (interactive) {
+        auto* watcher = new QDBusPendingCallWatcher(bus->asyncCall(call, CallTimeoutMs));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [report = m_report, action](QDBusPendingCallWatcher* finished) {
+                             finished->deleteLater();
+                             const PowerRequestResult late = resultOf(finished->reply());
+                             if (late.outcome != PowerRequestOutcome::Sent)
+                                 report(DescribePowerRequest(action, late));
+                         });
+        return result;
+    }
+    result = resultOf(bus->call(call, QDBus::Block, CallTimeoutMs));
+    if (result.outcome != PowerRequestOutcome::Sent)
+        m_report(DescribePowerRequest(action, result));
+    return result;
 }

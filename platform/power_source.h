@@ -11,6 +11,11 @@ struct PowerStatus {
     bool operator==(const PowerStatus&) const = default;
 };
 
+// The longest time left the four-cell read-out shows whole ("9:59"). A longer estimate
+// comes from a rate near zero or a broken report; it is shown as this much rather than
+// cut to its first four characters.
+inline constexpr int LongestSecondsLeft = 9 * 3600 + 59 * 60 + 59;
+
 // Where the power state comes from. A failed query reads as battery, 0 %, 0 seconds.
 class PowerSource : public QObject {
     Q_OBJECT
@@ -21,6 +26,8 @@ public:
     virtual PowerStatus read() = 0;
 
 signals:
-    // The power state may have changed (a change notice, or a resume from sleep).
+    // A value of the reading changed, or the machine resumed from sleep (when the battery
+    // may have drained or the mains been plugged without a notice reaching the program).
+    // Refreshes of values the reading does not hold (energy rate, voltage) send nothing.
     void powerChanged();
 };

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fcntl.h>
 #include <string_view>
 #include <unistd.h>
@@ -41,7 +40,6 @@ enum Field {
     DiskWrites,
     FieldEnd,
 };
-static_assert(FieldEnd == ProcStatisticsSource::FieldCount);
 
 struct Definition {
     const char* name;
@@ -225,6 +223,7 @@ bool isVirtualBlockDevice(std::string_view name)
 
 ProcStatisticsSource::ProcStatisticsSource(QString procRoot)
 {
+    static_assert(FieldEnd == FieldCount);
     for (int i = 0; i < FileCount; ++i)
         m_files[std::size_t(i)].path = QFile::encodeName(procRoot + QLatin1Char('/') + QLatin1String(FileNames[i]));
 }

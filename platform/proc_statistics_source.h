@@ -40,10 +40,8 @@ public:
     // How often each file has been read since this source was made.
     int readCount(File file) const { return m_files[std::size_t(file)].reads; }
 
-    // Every value the source publishes, indexed by the statistic table; see the .cpp.
-    static constexpr int FieldCount = 23;
-
 private:
+    static constexpr int FieldCount = 23;  // the values of the fixed statistics, one per row of their table
     struct FileState {
         QByteArray path;     // encoded for the system call
         bool fresh = false;  // read in this refresh

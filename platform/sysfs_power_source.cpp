@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 namespace {
@@ -84,9 +83,7 @@ int clampedSeconds(double seconds)
 {
     if (!(seconds > 0))
         return -1;
-    if (seconds >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(std::lround(seconds));
+    return static_cast<int>(std::lround(std::min(seconds, static_cast<double>(LongestSecondsLeft))));
 }
 
 } // namespace
@@ -196,9 +193,9 @@ PowerStatus SysfsPowerSource::read()
 
 void SysfsPowerSource::poll()
 {
-    const PowerStatus previous = m_last;
     const PowerStatus current = read();
+    if (current == m_last)
+        return;
     m_last = current;
-    if ((current.acLineStatus != previous.acLineStatus || current.percent != previous.percent))
-        emit powerChanged();
+    emit powerChanged();
 }

@@ -13,8 +13,9 @@
 // are left out, they do not power the machine.
 //
 // Change notices come from polling: every pollIntervalMs the state is read and
-// powerChanged is sent when the mains state or the percentage differs from the last
-// reading. The time left is not compared, it changes on nearly every reading.
+// powerChanged is sent when the reading (mains, percentage, time left, presence of a
+// battery) differs from the last one. A time left past what the read-out shows is
+// LongestSecondsLeft.
 class SysfsPowerSource final : public PowerSource {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@ test_pkgs=(
   xvfb x11-apps x11-utils xdotool trayer dclock openbox wmctrl
   dbus libglib2.0-bin python3 python3-dbusmock
   pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
-  libjpeg-turbo-progs
+  libjpeg-turbo-progs desktop-file-utils dpkg-dev util-linux
 )
 
 pkgs=("${build_pkgs[@]}")

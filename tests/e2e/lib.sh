@@ -23,6 +23,8 @@ nubo_cleanup() {
   for ((i = ${#NUBO_PIDS[@]} - 1; i >= 0; i--)); do
     pid=${NUBO_PIDS[i]}
     kill "$pid" 2>/dev/null || true
+    # A test may have stopped the process (a hung bus daemon); a stopped one never ends.
+    kill -CONT "$pid" 2>/dev/null || true
   done
   for pid in "${NUBO_PIDS[@]}"; do
     wait "$pid" 2>/dev/null || true
@@ -54,7 +56,9 @@ make_program_dir() {
 
 start_display() {
   exec 3>"$T/displayno"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  # -noreset: a server whose last client leaves resets, and refuses connections meanwhile;
+  # the program's own display check is such a client when nothing else is connected.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$T/xvfb.log" 2>&1 &
   NUBO_PIDS+=($!)
   exec 3>&-
   wait_for 10 test -s "$T/displayno" || fail "Xvfb did not start"
@@ -78,10 +82,12 @@ start_session_bus() {
 }
 
 # A private bus that the program takes for the system bus.
+# A private bus that the program takes for the system bus; SYSTEM_BUS_PID is its daemon.
 start_system_bus() {
   dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
     --address=unix:path=$T/sysbus.sock >"$T/sysbus.txt"
-  NUBO_PIDS+=($(sed -n 2p "$T/sysbus.txt"))
+  SYSTEM_BUS_PID=$(sed -n 2p "$T/sysbus.txt")
+  NUBO_PIDS+=($SYSTEM_BUS_PID)
   export DBUS_SYSTEM_BUS_ADDRESS=$(sed -n 1p "$T/sysbus.txt")
 }
 

@@ -47,9 +47,11 @@ readout_at_most() { shot; shown="$(readout) $(bar_fill)"; [ "$(readout)" != "?" 
 wait_for 5 readout_at_least 0 0 || fail "the read-out shows no number 0 ... 100 (read-out, bar: $shown)"
 pass "the read-out shows the CPU usage in place of the battery labels"
 
+# At the idle policy the burners take only the time nothing else wants (other tests may run
+# beside this one); the kernel still counts it as busy.
 burners=()
 for _ in $(seq "$(nproc)"); do
-  sh -c 'while :; do :; done' &
+  chrt --idle 0 nice -n 19 sh -c 'while :; do :; done' &
   burners+=($!)
   NUBO_PIDS+=($!)
 done

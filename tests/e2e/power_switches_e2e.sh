@@ -76,9 +76,13 @@ start=$SECONDS
 run_switch /n
 [ "$RC" = 1 ] || fail "nubo /n without logind exited with $RC"
 [ $((SECONDS - start)) -le 3 ] || fail "nubo /n without logind took $((SECONDS - start)) s"
-pass "nubo /n without logind exits 1 promptly"
+grep -qxF "nubo: cannot suspend: logind is not on the system bus" "$T/switch.out" \
+  || fail "nubo /n without logind said: $(cat "$T/switch.out")"
+pass "nubo /n without logind exits 1 promptly and says so"
 
 # No system bus at all.
-RC=0; DBUS_SYSTEM_BUS_ADDRESS=unix:path=$T/no-such-bus timeout 10 "$NUBO" /u >/dev/null 2>&1 || RC=$?
+RC=0; DBUS_SYSTEM_BUS_ADDRESS=unix:path=$T/no-such-bus timeout 10 "$NUBO" /u >"$T/nobus.out" 2>&1 || RC=$?
 [ "$RC" = 1 ] || fail "nubo /u without a system bus exited with $RC"
-pass "nubo /u without a system bus exits 1"
+grep -qxF "nubo: cannot power off: no system bus" "$T/nobus.out" \
+  || fail "nubo /u without a system bus said: $(cat "$T/nobus.out")"
+pass "nubo /u without a system bus exits 1 and says so"

@@ -96,6 +96,23 @@ xdotool key Return
 wait_for 10 bash -c "! xwininfo -id $BOX 2>/dev/null | grep -q IsViewable" || fail "the error box did not close"
 pass "Return closes the error box"
 
+# "&Reload Configuration" places the window as the start does; with "Hide Title" 1 in the file
+# it ticks "&No Title" but leaves the title, and "Stay On &Top" keeps that title. (The width
+# follows the tick, as the width table says, so only the corner is checked here.)
+outer_at() { local w; w=$(main_window_id) && [ -n "$w" ] && outer_geometry "$w" | grep -q "^$1 "; }
+printf '[NUBO]\nTop=300\nLeft=520\nHide Title=1\n' >"$PROGRAM_DIR/NUBO.INI"
+menu_keys Up Up Right r   # "Other& Bits" > "&Reload Configuration"
+wait_for 10 outer_at "520 300" || fail "after a reload: outer $(outer_now), expected at 520 300"
+for round in off on; do
+  menu_keys t
+  wait_for 10 outer_at "520 300" || fail "Stay On Top $round after the reload: outer $(outer_now), expected at 520 300"
+  [ "$(frame_extents "$(main_window_id)")" != "0 0 0 0" ] || fail "Stay On Top $round after the reload dropped the title"
+done
+printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
+menu_keys Up Up Right r
+wait_for 10 outer_is "500 300 109 65" || fail "after the second reload: outer $(outer_now), expected 500 300 109 65"
+pass "Reload places the outer corner, and Stay On Top after it keeps the title shown"
+
 # The window manager's minimise is "&Minimize": the window goes to the tray (withdrawn, not
 # iconified) with the item ticked, as "&Save Options" from the tray icon's menu shows.
 WID=$(main_window_id)

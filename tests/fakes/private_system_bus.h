@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,6 +41,7 @@ public:
 
     ~PrivateSystemBus()
     {
+        continueDaemon();
         m_connection.reset();
         if (!m_connectionName.isEmpty())
             QDBusConnection::disconnectFromBus(m_connectionName);
@@ -57,6 +60,12 @@ public:
     }
 
     bool isConnected() const { return m_connection && m_connection->isConnected(); }
+    bool isRunning() const { return m_daemon.state() == QProcess::Running; }
+
+    // Freezes the bus daemon as a hung daemon would be: connections are accepted and
+    // nothing is answered. continueDaemon() lets it go on.
+    void stopDaemon() { signalDaemon(SIGSTOP); }
+    void continueDaemon() { signalDaemon(SIGCONT); }
     QString address() const { return m_address; }
     QDBusConnection connection() const { return *m_connection; }
 
@@ -69,6 +78,8 @@ public:
         env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
         mock->setProcessEnvironment(env);
         mock->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The mock logs every call and signal; unread, the pipe would fill and stall it.
+        mock->setStandardOutputFile(QProcess::nullDevice());
         QStringList arguments{QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
                               QStringLiteral("--template"), templateName};
         if (!parametersJson.isEmpty())
@@ -105,14 +116,20 @@ public:
 
     // A blocking call; returns the reply (or the error) for the test to check.
     QDBusMessage call(const QString& service, const QString& path, const QString& interface,
-                      const QString& method, const QVariantList& arguments = {}) const
+                      const QString& method, const QVariantList& arguments = {}, int timeoutMs = 5000) const
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
         message.setArguments(arguments);
-        return m_connection->call(message, QDBus::Block, 5000);
+        return m_connection->call(message, QDBus::Block, timeoutMs);
     }
 
 private:
+    void signalDaemon(int signal)
+    {
+        if (m_daemon.state() == QProcess::Running)
+            ::kill(pid_t(m_daemon.processId()), signal);
+    }
+
     static void stop(QProcess& process)
     {
         if (process.state() == QProcess::NotRunning)
@@ -147,3 +164,36 @@ bool WaitForSignal(Sender* sender, Signal signal, int timeoutMs)
     QObject::disconnect(connection);
     return fired;
 }
+
+// Runs the event loop until `condition` holds or timeoutMs pass; returns whether it held.
+inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+// Counts the emissions of one signal while it lives.
+class SignalCount {
+public:
+    template <typename Sender, typename Signal>
+    SignalCount(Sender* sender, Signal signal)
+        : m_connection(QObject::connect(sender, signal, [this] { ++m_count; }))
+    {
+    }
+    ~SignalCount() { QObject::disconnect(m_connection); }
+    SignalCount(const SignalCount&) = delete;
+    SignalCount& operator=(const SignalCount&) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    int m_count = 0;
+    QMetaObject::Connection m_connection;
+};

@@ -2,14 +2,18 @@
 
 #include "fakes/power_status_print.h"
 #include "fakes/private_system_bus.h"
+#include "platform/system_bus.h"
 
 #include <QDBusVariant>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString UPower = QStringLiteral("org.freedesktop.UPower");
 const QString Login1 = QStringLiteral("org.freedesktop.login1");
+const QString Login1Path = QStringLiteral("/org/freedesktop/login1");
+const QString ManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 
 QString fixture(const char* tree)
 {
@@ -17,6 +21,8 @@ QString fixture(const char* tree)
 }
 
 const QString NoSysfs = QStringLiteral(NUBO_TEST_DATA_DIR "/battery/no-such-tree");
+const QString NoBusAddress = QStringLiteral("unix:path=/nonexistent/nubo-test-bus");
+constexpr PowerStatus SysfsReading{0, 50, 7200};  // of the energy-discharging tree
 
 class AutoSource : public ::testing::Test {
 protected:
@@ -29,93 +35,176 @@ protected:
 
     void emitPrepareForSleep(bool start)
     {
-        const QDBusMessage reply = m_bus.call(
-            Login1, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.DBus.Mock"),
-            QStringLiteral("EmitSignal"),
-            {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), QStringLiteral("b"),
-             QVariantList{start}});
+        const QDBusMessage reply = m_bus.call(Login1, Login1Path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                              QStringLiteral("EmitSignal"),
+                                              {ManagerInterface, QStringLiteral("PrepareForSleep"),
+                                               QStringLiteral("b"), QVariantList{start}});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
+    }
+
+    void setOnBattery(bool onBattery)
+    {
+        const QDBusMessage reply = m_bus.call(UPower, QStringLiteral("/org/freedesktop/UPower"),
+                                              QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+                                              {UPower, QStringLiteral("OnBattery"),
+                                               QVariant::fromValue(QDBusVariant(onBattery))});
         ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
     }
 
     PrivateSystemBus m_bus;
 };
 
-TEST_F(AutoSource, PrefersUPower)
+TEST_F(AutoSource, TakesUPowerOnceItAnswers)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": false})")));
-    AutoPowerSource source(m_bus.connection(), fixture("energy-discharging"), 0);
-    EXPECT_EQ(source.backend(), AutoPowerSource::Backend::UPower);
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, fixture("energy-discharging"), 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
+    // The kernel's tree serves until the bus and UPower have answered.
+    EXPECT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs);
+    EXPECT_EQ(source.read(), SysfsReading);
+
+    ASSERT_TRUE(WaitUntil([&] { return source.backend() == AutoPowerSource::Backend::UPower; }, 3000));
     // The mock's display device starts without a battery.
     EXPECT_EQ(source.read(), (PowerStatus{1, 255, -1}));
+    EXPECT_TRUE(WaitUntil([&] { return notices.count() == 1; }, 1000));
 }
 
 TEST_F(AutoSource, FallsBackToSysfsWithoutUPower)
 {
-    AutoPowerSource onEmptyBus(m_bus.connection(), fixture("energy-discharging"), 0);
-    EXPECT_EQ(onEmptyBus.backend(), AutoPowerSource::Backend::Sysfs);
-    EXPECT_EQ(onEmptyBus.read(), (PowerStatus{0, 50, 7200}));
-
-    AutoPowerSource withoutBus(QDBusConnection(QStringLiteral("never-connected")), fixture("energy-discharging"), 0);
-    EXPECT_EQ(withoutBus.backend(), AutoPowerSource::Backend::Sysfs);
-    EXPECT_EQ(withoutBus.read(), (PowerStatus{0, 50, 7200}));
+    SystemBusLink onEmptyBus(m_bus.address());
+    SystemBusLink withoutBus(NoBusAddress);
+    AutoPowerSource onEmpty(onEmptyBus, fixture("energy-discharging"), 0);
+    AutoPowerSource without(withoutBus, fixture("energy-discharging"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return onEmptyBus.state() == SystemBusLink::State::Connected; }, 3000));
+    EXPECT_EQ(withoutBus.state(), SystemBusLink::State::Unavailable);
+    for (AutoPowerSource* source : {&onEmpty, &without}) {
+        EXPECT_EQ(source->backend(), AutoPowerSource::Backend::Sysfs);
+        EXPECT_EQ(source->read(), SysfsReading);
+    }
 }
 
 TEST_F(AutoSource, ReadsAsTheFailedQueryWithNeither)
 {
-    AutoPowerSource onEmptyBus(m_bus.connection(), NoSysfs, 0);
-    EXPECT_EQ(onEmptyBus.backend(), AutoPowerSource::Backend::None);
-    EXPECT_EQ(onEmptyBus.read(), (PowerStatus{0, 0, 0}));
-
-    AutoPowerSource withoutBus(QDBusConnection(QStringLiteral("never-connected")), NoSysfs, 0);
-    EXPECT_EQ(withoutBus.read(), (PowerStatus{0, 0, 0}));
-
-    for (const char* treeWithoutBattery : {"none", "ac-only"}) {
-        AutoPowerSource source(m_bus.connection(), fixture(treeWithoutBattery), 0);
-        EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None) << treeWithoutBattery;
-        EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0})) << treeWithoutBattery;
+    SystemBusLink onEmptyBus(m_bus.address());
+    SystemBusLink withoutBus(NoBusAddress);
+    for (SystemBusLink* link : {&onEmptyBus, &withoutBus}) {
+        for (const QString& tree : {NoSysfs, fixture("none"), fixture("ac-only")}) {
+            AutoPowerSource source(*link, tree, 0);
+            EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None) << qPrintable(tree);
+            EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0})) << qPrintable(tree);
+        }
     }
 }
 
 TEST_F(AutoSource, FollowsUPowerComingAndGoing)
 {
-    AutoPowerSource source(m_bus.connection(), fixture("energy-discharging"), 0);
-    ASSERT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs);
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, fixture("energy-discharging"), 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
 
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": false})")));
-    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 1; }, 3000));
     EXPECT_EQ(source.backend(), AutoPowerSource::Backend::UPower);
     EXPECT_EQ(source.read(), (PowerStatus{1, 255, -1}));
 
     m_bus.stopLastMock();
-    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 2; }, 3000));
     EXPECT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs);
-    EXPECT_EQ(source.read(), (PowerStatus{0, 50, 7200}));
+    EXPECT_EQ(source.read(), SysfsReading);
 }
 
-TEST_F(AutoSource, NoticeAfterResumeOnly)
+// Going to sleep is no change; each resume is one notice, whichever backend reads. Signals
+// of one sender keep their order, so a notice for the first of a pair would be counted
+// before the second's.
+TEST_F(AutoSource, OneNoticePerResume)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
-    AutoPowerSource source(m_bus.connection(), fixture("energy-discharging"), 0);
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, fixture("energy-discharging"), 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
+    ASSERT_TRUE(WaitUntil([&] { return link.state() == SystemBusLink::State::Connected; }, 3000));
 
-    emitPrepareForSleep(true);
-    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 500)) << "going to sleep is no change";
+    const auto resumeTwice = [&](const char* backend) {
+        const int before = notices.count();
+        for (int resume = 1; resume <= 2; ++resume) {
+            emitPrepareForSleep(true);
+            emitPrepareForSleep(false);
+            EXPECT_TRUE(WaitUntil([&] { return notices.count() == before + resume; }, 3000))
+                << backend << ", resume " << resume << ": " << notices.count() - before << " notices";
+        }
+    };
+    resumeTwice("sysfs");
+    EXPECT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs);
+
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": true})")));
+    ASSERT_TRUE(WaitUntil([&] { return source.backend() == AutoPowerSource::Backend::UPower; }, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 3; }, 3000)) << "the change of backend is one notice";
+    resumeTwice("UPower");
+
+    setOnBattery(false);
+    ASSERT_TRUE(WaitUntil([&] { return source.read().acLineStatus == 1; }, 3000));
+    EXPECT_TRUE(WaitUntil([&] { return notices.count() == 6; }, 3000));
+    EXPECT_EQ(notices.count(), 6);
+}
+
+TEST_F(AutoSource, IgnoresAResumeFromAnotherSender)
+{
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, fixture("energy-discharging"), 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
+    ASSERT_TRUE(WaitUntil([&] { return link.state() == SystemBusLink::State::Connected; }, 3000));
+    emitPrepareForSleep(false);
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 1; }, 3000));
+
+    QDBusConnection stranger = QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("stranger"));
+    QDBusMessage fake = QDBusMessage::createSignal(Login1Path, ManagerInterface, QStringLiteral("PrepareForSleep"));
+    fake << false;
+    ASSERT_TRUE(stranger.send(fake));
+    ASSERT_TRUE(stranger.send(fake));
+    // The daemon answers a call only after routing what the caller sent before it.
+    const QDBusMessage barrier = stranger.call(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+    ASSERT_EQ(barrier.type(), QDBusMessage::ReplyMessage) << qPrintable(barrier.errorMessage());
+    QDBusConnection::disconnectFromBus(QStringLiteral("stranger"));
 
     emitPrepareForSleep(false);
-    EXPECT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 3000));
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() >= 2; }, 3000));
+    EXPECT_EQ(notices.count(), 2);
 }
 
 TEST_F(AutoSource, BackendNoticesReachTheOneSignal)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": true})")));
-    AutoPowerSource source(m_bus.connection(), NoSysfs, 0);
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, NoSysfs, 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 1; }, 3000));
     ASSERT_EQ(source.backend(), AutoPowerSource::Backend::UPower);
 
-    const QDBusMessage reply = m_bus.call(UPower, QStringLiteral("/org/freedesktop/UPower"),
-                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
-                                          {UPower, QStringLiteral("OnBattery"), QVariant::fromValue(QDBusVariant(false))});
-    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << qPrintable(reply.errorMessage());
-    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 3000));
+    setOnBattery(false);
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 2; }, 3000));
     EXPECT_EQ(source.read().acLineStatus, 1);
+}
+
+TEST_F(AutoSource, NeverWaitsOnAStoppedBus)
+{
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": false})")));
+    m_bus.stopDaemon();
+
+    QElapsedTimer timer;
+    timer.start();
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, NoSysfs, 0);
+    EXPECT_EQ(source.read(), PowerStatus{});
+    EXPECT_FALSE(WaitUntil([&] { return link.state() != SystemBusLink::State::Waiting; }, 300));
+    EXPECT_LT(timer.elapsed(), 1000) << "the source waited on a stopped bus";
+
+    m_bus.continueDaemon();
+    EXPECT_TRUE(WaitUntil([&] { return source.backend() == AutoPowerSource::Backend::UPower; }, 6000));
+    EXPECT_EQ(source.read(), (PowerStatus{1, 255, -1}));
 }
 
 } // namespace

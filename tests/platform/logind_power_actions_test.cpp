@@ -3,6 +3,7 @@
 #include "fakes/private_system_bus.h"
 
 #include <QDBusArgument>
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -46,46 +47,95 @@ protected:
         ASSERT_TRUE(m_bus.isConnected());
     }
 
+    void redefineSuspend(const QString& code)
+    {
+        const QDBusMessage redefine = m_bus.call(Login1, Login1Path, MockInterface, QStringLiteral("AddMethod"),
+                                                 {QStringLiteral("org.freedesktop.login1.Manager"),
+                                                  QStringLiteral("Suspend"), QStringLiteral("b"), QString(), code});
+        ASSERT_EQ(redefine.type(), QDBusMessage::ReplyMessage) << qPrintable(redefine.errorMessage());
+    }
+
+    LogindPowerActions::Report collect() { return [this](const QString& line) { m_lines << line; }; }
+
     PrivateSystemBus m_bus;
+    QStringList m_lines;
 };
 
 TEST_F(LogindActions, AsksLogindWithTheGivenInteractivity)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
-    LogindPowerActions actions(m_bus.connection());
+    LogindPowerActions actions(m_bus.address(), collect());
     actions.suspend(false);
     actions.powerOff(true);
+    EXPECT_TRUE(WaitUntil([&] { return recordedCalls(m_bus).size() == 2; }, 3000));
     EXPECT_EQ(recordedCalls(m_bus), (QStringList{QStringLiteral("Suspend(false)"), QStringLiteral("PowerOff(true)")}));
+    EXPECT_EQ(m_lines, QStringList{});
 }
 
-TEST_F(LogindActions, RefusedRequestReturns)
+TEST_F(LogindActions, SaysWhatBecameOfTheRequest)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
-    const QDBusMessage redefine = m_bus.call(
-        Login1, Login1Path, MockInterface, QStringLiteral("AddMethod"),
-        {QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Suspend"), QStringLiteral("b"),
-         QString(), QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
-                                   "name='org.freedesktop.DBus.Error.AccessDenied')")});
-    ASSERT_EQ(redefine.type(), QDBusMessage::ReplyMessage) << qPrintable(redefine.errorMessage());
-
-    LogindPowerActions actions(m_bus.connection());
-    actions.suspend(false);
-    EXPECT_EQ(recordedCalls(m_bus), QStringList{QStringLiteral("Suspend(false)")});
+    redefineSuspend(QStringLiteral("raise dbus.exceptions.DBusException('Access denied', "
+                                   "name='org.freedesktop.DBus.Error.AccessDenied')"));
+    LogindPowerActions actions(m_bus.connection(), collect());
+    EXPECT_EQ(actions.request(PowerAction::Suspend, false),
+              (PowerRequestResult{PowerRequestOutcome::Refused, QStringLiteral("Access denied")}));
+    // From the menu the answer is not waited for; it is told when it comes.
+    EXPECT_EQ(actions.request(PowerAction::Suspend, true).outcome, PowerRequestOutcome::Sent);
+    EXPECT_TRUE(WaitUntil([&] { return m_lines.size() == 2; }, 3000));
+    EXPECT_EQ(m_lines, QStringList(2, QStringLiteral("nubo: logind refused to suspend: Access denied")));
+    EXPECT_EQ(recordedCalls(m_bus), (QStringList{QStringLiteral("Suspend(false)"), QStringLiteral("Suspend(true)")}));
 }
 
-// Without logind, or without a system bus, the bus answers with an error at once; the
-// call must not sit out its timeout (the command-line switch would seem to hang).
-TEST_F(LogindActions, NoLogindReturnsPromptly)
+// logind answering late may still suspend the machine: the message must not say "refused".
+TEST_F(LogindActions, LateAnswerIsNoAnswerWithinTheBound)
 {
-    LogindPowerActions onEmptyBus(m_bus.connection());
-    LogindPowerActions withoutBus(QDBusConnection(QStringLiteral("never-connected")));
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
+    redefineSuspend(QStringLiteral("import time; time.sleep(7)"));
+    LogindPowerActions actions(m_bus.address(), collect());
     QElapsedTimer timer;
     timer.start();
-    onEmptyBus.suspend(false);
-    onEmptyBus.powerOff(false);
-    withoutBus.suspend(false);
-    withoutBus.powerOff(false);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(actions.request(PowerAction::Suspend, false).outcome, PowerRequestOutcome::NoAnswer);
+    EXPECT_GE(timer.elapsed(), LogindPowerActions::CallTimeoutMs * 9 / 10);  // Qt's timeout timer is coarse
+    EXPECT_LT(timer.elapsed(), LogindPowerActions::CallTimeoutMs + 1000);
+    EXPECT_EQ(m_lines, QStringList{QStringLiteral("nubo: no answer from logind within 5 s; the suspend may still happen")});
+}
+
+// Without logind, without a system bus, or with its daemon stopped, the request gives up
+// within the bounds and says why.
+TEST_F(LogindActions, MissingOrStoppedServicesAreNamed)
+{
+    struct Row {
+        const char* what;
+        QString address;
+        PowerAction action;
+        PowerRequestOutcome outcome;
+        QString line;
+        int withinMs;
+    };
+    const Row rows[] = {
+        {"no logind", m_bus.address(), PowerAction::Suspend, PowerRequestOutcome::NoLogind,
+         QStringLiteral("nubo: cannot suspend: logind is not on the system bus"), 1000},
+        {"no system bus", QStringLiteral("unix:path=/nonexistent/bus"), PowerAction::PowerOff,
+         PowerRequestOutcome::NoBus, QStringLiteral("nubo: cannot power off: no system bus"), 1000},
+        {"stopped bus daemon", m_bus.address(), PowerAction::Suspend, PowerRequestOutcome::BusNoAnswer,
+         QStringLiteral("nubo: cannot suspend: no answer from the system bus within 1 s"),
+         LogindPowerActions::BusAnswerTimeoutMs + 1000},
+    };
+    for (const Row& row : rows) {
+        m_lines.clear();
+        if (row.outcome == PowerRequestOutcome::BusNoAnswer)
+            m_bus.stopDaemon();
+        LogindPowerActions actions(row.address, collect());
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(actions.request(row.action, false).outcome, row.outcome) << row.what;
+        EXPECT_LT(timer.elapsed(), row.withinMs) << row.what;
+        EXPECT_EQ(m_lines, QStringList{row.line}) << row.what;
+        m_bus.continueDaemon();
+    }
+    LogindPowerActions withoutBus(QDBusConnection(QStringLiteral("never-connected")), collect());
+    EXPECT_EQ(withoutBus.request(PowerAction::Suspend, false).outcome, PowerRequestOutcome::NoBus);
 }
 
 } // namespace

@@ -104,12 +104,43 @@ TEST_F(SysfsPolling, AnnouncesPercentAndMainsChanges)
     EXPECT_EQ(source.read().acLineStatus, 1);
 }
 
-TEST_F(SysfsPolling, StaysQuietWhileOnlyTheRateMoves)
+TEST_F(SysfsPolling, AnnouncesTimeLeftAndPresenceChanges)
 {
     SysfsPowerSource source(m_root.path(), 20);
     write(QStringLiteral("BAT0/power_now"), "12000000");
-    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300));
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
     EXPECT_EQ(source.read().secondsLeft, 9000);
+
+    write(QStringLiteral("BAT0/present"), "0");
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
+    EXPECT_EQ(source.read(), (PowerStatus{0, 255, -1}));
+}
+
+TEST_F(SysfsPolling, StaysQuietWhileTheReadingStays)
+{
+    SysfsPowerSource source(m_root.path(), 20);
+    write(QStringLiteral("BAT0/voltage_now"), "11900000");  // not used for an energy-based battery
+    write(QStringLiteral("BAT0/energy_now"), "30000100");   // still 50 % and 2:00
+    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300));
+    EXPECT_EQ(source.read(), (PowerStatus{0, 50, 7200}));
+}
+
+TEST(SysfsTimeLeft, PastTheReadOutIsTheLongestItShows)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkdir(QStringLiteral("BAT0")));
+    const auto write = [&](const char* name, const QByteArray& value) {
+        QFile file(root.filePath(QStringLiteral("BAT0/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(value + '\n');
+    };
+    write("type", "Battery");
+    write("status", "Discharging");
+    write("energy_now", "30000000");
+    write("energy_full", "60000000");
+    write("power_now", "1");  // 1 µW: thirty million hours
+    EXPECT_EQ(SysfsPowerSource(root.path(), 0).read(), (PowerStatus{0, 50, LongestSecondsLeft}));
 }
 
 } // namespace
