@@ -52,13 +52,11 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
              checkRadioItem({menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM}, plain.performanceDisplay);
          }},
         {QStringLiteral("performance settings"), [&performance] { performance.ApplyPerformanceSettings(); }},
-        // ToggleTitle flips the mark back and applies it, so the loaded "Hide Title"
-        // reaches the border.
-        {QStringLiteral("title"),
-         [&form, &menu] {
-             menu.NoTitle->setChecked(!menu.NoTitle->isChecked());
-             form.ToggleTitle();
-         }},
+        // Inverting the mark and toggling the title inverts it back and applies it, so the
+        // loaded "Hide Title" reaches the border. The battery update of the toggle is left
+        // to the last step: before the window is shown it would change nothing the user
+        // sees, but beep a second time.
+        {QStringLiteral("title"), [&form] { form.ApplyTitleFromCheckMark(); }},
         {QStringLiteral("icons when minimised"),
          [&menu] {
              if (menu.MinimizeItem->isChecked())

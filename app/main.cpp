@@ -4,6 +4,7 @@
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
+#include "app/startup_messages.h"
 #include "battery/battery_status.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
@@ -22,27 +23,12 @@
 #include <QProcessEnvironment>
 #include <QSessionManager>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
-#include <xcb/xcb.h>
 
 namespace {
 
 constexpr int NoDisplayExitCode = 2;
-
-// Qt aborts with a core dump when it cannot reach an X server; a user who started
-// Nubo from a console deserves one clear line instead.
-bool displayReachable()
-{
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if (!platform.isEmpty() && !platform.startsWith("xcb"))
-        return true;
-    if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return true;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool ok = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return ok;
-}
 
 } // namespace
 
@@ -62,12 +48,6 @@ int main(int argc, char** argv)
     const DisplayPlatformChoice displayPlatform = ChooseDisplayPlatform(QProcessEnvironment::systemEnvironment());
     if (!displayPlatform.forcedPlatform.isEmpty())
         qputenv("QT_QPA_PLATFORM", displayPlatform.forcedPlatform);
-    if (!displayReachable()) {
-        const QByteArray display = qgetenv("DISPLAY");
-        std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
-        return NoDisplayExitCode;
-    }
-
     // Every paint of a window this small is a few kilobytes. Through X shared memory each
     // paint also costs a round trip to the server, two more wake-ups a second of an idle
     // laptop, so the pictures are copied instead. The X connection reads the variable once;
@@ -75,7 +55,16 @@ int main(int argc, char** argv)
     const bool shmChosenByUser = qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
     if (!shmChosenByUser)
         qputenv("QT_XCB_NO_MITSHM", "1");
+    // Qt aborts with a core dump when it cannot reach the display; a user who started
+    // Nubo from a console deserves one clear line instead. Asking Qt itself costs no
+    // connection of its own.
+    StartupMessages startupMessages([] {
+        const QByteArray display = qgetenv("DISPLAY");
+        std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
+        std::_Exit(NoDisplayExitCode);
+    });
     NuboApplication app(argc, argv);
+    startupMessages.release();
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
     if (!displayPlatform.forcedPlatform.isEmpty())
@@ -97,6 +86,7 @@ int main(int argc, char** argv)
     }
 
     DesktopSoundOutput sound(programDirectory, [] { QApplication::beep(); });
+    sound.deferBeepsUntilEventLoop();
     SystemBusLink systemBus;
     AutoPowerSource power(systemBus);
     SystemClock clock;

@@ -321,9 +321,14 @@ void TForm1::ToggleTitle()
 {
     QAction* noTitle = PopupMenu1->NoTitle;
     noTitle->setChecked(!noTitle->isChecked());
-    applyWindowFlags(noTitle->isChecked(), staysOnTop());
-    ArrangeDisplays();
+    ApplyTitleFromCheckMark();
     UpdateBatteryStatus();
+}
+
+void TForm1::ApplyTitleFromCheckMark()
+{
+    applyWindowFlags(PopupMenu1->NoTitle->isChecked(), staysOnTop());
+    ArrangeDisplays();
     HideTaskbarButton();
 }
 

@@ -93,6 +93,9 @@ public:
     void LoadSettingsNow();
     // "Stay On &Top" from its check mark: the start-up step.
     void ApplyStayOnTopFromCheckMark();
+    // The "&No Title" mark applied to the border, with the layout and the taskbar hint:
+    // ToggleTitle without its inversion of the mark and its battery update.
+    void ApplyTitleFromCheckMark();
     // The handler of both the show and the paint of the window: re-applies the
     // "&Minimize" check mark.
     void FormPaint();

@@ -204,9 +204,11 @@ QMargins FrameExtents(QWidget* window)
         || xcb_get_property_value_length(reply.get()) < 4 * 4)
         return {};
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    // The property lists left, right, top, bottom.
-    return QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                    static_cast<int>(v[3]));
+    // The property lists left, right, top, bottom, in pixels of the screen; Qt places the
+    // window in its own, scaled ones.
+    const qreal ratio = window->devicePixelRatioF();
+    const auto scaled = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
+    return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
 }
 
 class FrameExtentsWatcher::Filter : public QAbstractNativeEventFilter {

@@ -24,7 +24,7 @@ quintptr CurrentNativeWindow(QWidget* window);
 void SetSkipTaskbar(QWidget* window);
 
 // The frame the window manager draws around `window` (_NET_FRAME_EXTENTS): left, top,
-// right and bottom in pixels. Zero margins when no window manager has set it.
+// right and bottom in Qt's (scaled) pixels. Zero margins when no window manager has set it.
 QMargins FrameExtents(QWidget* window);
 
 // Calls `changed` whenever the window manager sets or changes _NET_FRAME_EXTENTS on the

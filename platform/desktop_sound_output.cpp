@@ -1,6 +1,9 @@
 #include "platform/desktop_sound_output.h"
 
-#include <canberra.h>
+#include "config/user_error.h"
+#include "platform/sound_libraries.h"
+
+#include <QTimer>
 
 DesktopSoundOutput::DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep)
     : m_player(std::move(programDirectory))
@@ -11,10 +14,28 @@ DesktopSoundOutput::DesktopSoundOutput(QString programDirectory, std::function<v
 DesktopSoundOutput::~DesktopSoundOutput()
 {
     if (m_context)
-        ca_context_destroy(m_context);
+        Canberra().destroy(m_context);
 }
 
 void DesktopSoundOutput::beep()
+{
+    if (m_deferring)
+        ++m_deferredBeeps;
+    else
+        ring();
+}
+
+void DesktopSoundOutput::deferBeepsUntilEventLoop()
+{
+    m_deferring = true;
+    QTimer::singleShot(0, &m_deferral, [this] {
+        m_deferring = false;
+        for (; m_deferredBeeps > 0; --m_deferredBeeps)
+            ring();
+    });
+}
+
+void DesktopSoundOutput::ring()
 {
     if (!playBell() && m_fallbackBeep)
         m_fallbackBeep();
@@ -32,21 +53,27 @@ void DesktopSoundOutput::playWaveRanges(const QString& fileName, const std::vect
 
 bool DesktopSoundOutput::playBell()
 {
-    // The context is opened on the first beep and kept; a failed open is retried on the
-    // next beep, since the sound server may start after the program (login race).
+    // The library is loaded and the context opened on the first beep and kept; a failed
+    // load or open is retried on the next beep, since the sound server may start after the
+    // program (login race).
+    const CanberraLibrary* canberra = nullptr;
+    try {
+        canberra = &Canberra();
+    } catch (const UserError&) {
+        return false;
+    }
     if (!m_context) {
         ca_context* context = nullptr;
-        if (ca_context_create(&context) != CA_SUCCESS)
+        if (canberra->create(&context) != CA_SUCCESS)
             return false;
-        ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Nubo",
-                                CA_PROP_APPLICATION_ID, "nubo", nullptr);
-        if (ca_context_open(context) != CA_SUCCESS) {
-            ca_context_destroy(context);
+        canberra->changeProps(context, CA_PROP_APPLICATION_NAME, "Nubo", CA_PROP_APPLICATION_ID, "nubo", nullptr);
+        if (canberra->open(context) != CA_SUCCESS) {
+            canberra->destroy(context);
             return false;
         }
         m_context = context;
     }
-    return ca_context_play(m_context, 0, CA_PROP_EVENT_ID, "bell-window-system",
-                           CA_PROP_EVENT_DESCRIPTION, "Bell", nullptr)
+    return canberra->play(m_context, 0, CA_PROP_EVENT_ID, "bell-window-system", CA_PROP_EVENT_DESCRIPTION, "Bell",
+                          nullptr)
            == CA_SUCCESS;
 }

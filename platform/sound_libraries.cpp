@@ -72,3 +72,18 @@ const PulseSimpleLibrary& PulseSimple()
         return result;
     });
 }
+
+const CanberraLibrary& Canberra()
+{
+    static std::optional<CanberraLibrary> api;
+    return loadOnce(api, [] {
+        Library library("libcanberra.so.0");
+        CanberraLibrary result{};
+        library.bind(result.create, "ca_context_create");
+        library.bind(result.changeProps, "ca_context_change_props");
+        library.bind(result.open, "ca_context_open");
+        library.bind(result.play, "ca_context_play");
+        library.bind(result.destroy, "ca_context_destroy");
+        return result;
+    });
+}

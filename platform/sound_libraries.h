@@ -1,5 +1,6 @@
 #pragma once
 
+#include <canberra.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <sndfile.h>
@@ -23,6 +24,16 @@ struct PulseSimpleLibrary {
     decltype(&pa_strerror) error;
 };
 
+// The event-sound library that plays the desktop's bell, with its back ends.
+struct CanberraLibrary {
+    decltype(&ca_context_create) create;
+    decltype(&ca_context_change_props) changeProps;
+    decltype(&ca_context_open) open;
+    decltype(&ca_context_play) play;
+    decltype(&ca_context_destroy) destroy;
+};
+
 // Each loads its library once; throws UserError naming the library when it cannot.
 const SndfileLibrary& Sndfile();
 const PulseSimpleLibrary& PulseSimple();
+const CanberraLibrary& Canberra();

@@ -1,5 +1,7 @@
 #include "timekeeping/format_date_time.h"
 
+#include "timekeeping/time_to_str.h"
+
 namespace {
 
 // Length of the am/pm or a/p marker starting at `at`, or 0 when there is none.
@@ -133,4 +135,154 @@ QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QL
             lastLetter = letter;
     }
     return out;
+}
+
+namespace {
+
+constexpr qint64 MsPerMinute = 60 * 1000;
+constexpr qint64 MsPerDay = 24 * 60 * MsPerMinute;
+
+qint64 floorDiv(qint64 value, qint64 divisor)
+{
+    return value / divisor - (value % divisor < 0 ? 1 : 0);
+}
+
+// A quoted literal of a Qt format starting at `at`, as QLocale reads it: '' is a quote,
+// inside a literal too; an unclosed literal runs to the end. Moves `at` past it.
+QString readQuoted(const QString& format, qsizetype& at)
+{
+    ++at;
+    if (at == format.size())
+        return {};
+    if (format[at] == u'\'') {
+        ++at;
+        return QStringLiteral("'");
+    }
+    QString text;
+    while (at < format.size()) {
+        if (format[at] == u'\'') {
+            if (at + 1 < format.size() && format[at + 1] == u'\'') {
+                text += u'\'';
+                at += 2;
+                continue;
+            }
+            break;
+        }
+        text += format[at++];
+    }
+    if (at < format.size())
+        ++at;
+    return text;
+}
+
+bool hasMeridiem(const QString& format)
+{
+    for (qsizetype i = 0; i < format.size();) {
+        if (format[i] == u'\'') {
+            readQuoted(format, i);
+            continue;
+        }
+        if (format[i].toLower() == u'a')
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+} // namespace
+
+void LongTimeText::prepare(const QLocale& locale)
+{
+    m_locale = locale;
+    m_prepared = true;
+    m_handedOn = false;
+    m_pieces.clear();
+    for (int value = 0; value < 60; ++value) {
+        m_numbers[0][value] = locale.toString(QTime(0, value), QStringLiteral("m"));
+        m_numbers[1][value] = locale.toString(QTime(0, value), QStringLiteral("mm"));
+    }
+    const QString format = TimeFormatWithoutZone(locale.timeFormat(QLocale::LongFormat));
+    const bool twelveHour = hasMeridiem(format);
+    const auto addText = [this](const QString& text) {
+        if (!m_pieces.empty() && m_pieces.back().kind == Piece::Text)
+            m_pieces.back().text += text;
+        else
+            m_pieces.push_back({Piece::Text, false, text, {}});
+    };
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            addText(readQuoted(format, i));
+            continue;
+        }
+        if (!c.isLetter() || c.unicode() > 0x7f) {
+            addText(QString(c));
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        const bool two = run >= 2;
+        const qsizetype used = two ? 2 : 1;
+        switch (c.unicode()) {
+        case u'h':
+            m_pieces.push_back({twelveHour ? Piece::Hour12 : Piece::Hour24, two, {}, {}});
+            break;
+        case u'H':
+            m_pieces.push_back({Piece::Hour24, two, {}, {}});
+            break;
+        case u'm':
+            m_pieces.push_back({Piece::Minute, two, {}, {}});
+            break;
+        case u's':
+            m_pieces.push_back({Piece::Second, two, {}, {}});
+            break;
+        case u'a':
+        case u'A': {
+            const qsizetype length = i + 1 < format.size() && format[i + 1].toLower() == u'p' ? 2 : 1;
+            const QString token = format.mid(i, length);
+            m_pieces.push_back({Piece::Meridiem, false, locale.toString(QTime(0, 0), token),
+                                locale.toString(QTime(12, 0), token)});
+            i += length;
+            continue;
+        }
+        default:
+            m_handedOn = true;
+            return;
+        }
+        i += used;
+    }
+}
+
+QString LongTimeText::format(QTime time, const QLocale& locale)
+{
+    if (!m_prepared || locale != m_locale)
+        prepare(locale);
+    if (m_handedOn)
+        return TimeToStr(time, locale);
+    QString text;
+    for (const Piece& piece : m_pieces) {
+        const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
+        switch (piece.kind) {
+        case Piece::Text: text += piece.text; break;
+        case Piece::Hour12: text += numbers[(time.hour() + 11) % 12 + 1]; break;
+        case Piece::Hour24: text += numbers[time.hour()]; break;
+        case Piece::Minute: text += numbers[time.minute()]; break;
+        case Piece::Second: text += numbers[time.second()]; break;
+        case Piece::Meridiem: text += time.hour() < 12 ? piece.text : piece.afternoon; break;
+        }
+    }
+    return text;
+}
+
+QTime LocalTimeOfDay::at(qint64 msecsSinceEpoch)
+{
+    const qint64 minute = floorDiv(msecsSinceEpoch, MsPerMinute);
+    if (minute != m_minute) {
+        m_minute = minute;
+        m_offsetMs = qint64(QDateTime::fromMSecsSinceEpoch(msecsSinceEpoch).offsetFromUtc()) * 1000;
+    }
+    const qint64 local = msecsSinceEpoch + m_offsetMs;
+    return QTime::fromMSecsSinceStartOfDay(int(local - floorDiv(local, MsPerDay) * MsPerDay));
 }

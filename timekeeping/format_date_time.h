@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTime>
+
+#include <limits>
+#include <vector>
 
 // The separators that ':' and '/' in a pattern stand for. Nubo writes every date and time
 // with these, whatever the locale, so the LED read-outs (whose alphabet has ':' and '/')
@@ -23,3 +27,40 @@ inline constexpr QChar DateSeparator = u'/';
 //   "..." '...' literal text
 // Every other character is copied as it is.
 QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QLocale& locale);
+
+// The time of day in the locale's long time format, as TimeToStr gives it, with the format
+// taken apart once per locale: formatting reads no locale data and parses nothing. A call
+// with another locale than the last prepares that one. A format with parts it does not
+// take apart (milliseconds, date fields) is handed to TimeToStr each time instead.
+class LongTimeText {
+public:
+    QString format(QTime time, const QLocale& locale);
+
+private:
+    struct Piece {
+        enum Kind { Text, Hour12, Hour24, Minute, Second, Meridiem } kind = Text;
+        bool twoDigits = false;
+        QString text;  // Text; for Meridiem the morning text
+        QString afternoon;
+    };
+
+    void prepare(const QLocale& locale);
+
+    bool m_prepared = false;
+    bool m_handedOn = false;
+    QLocale m_locale;
+    std::vector<Piece> m_pieces;
+    QString m_numbers[2][60];  // the locale's figures for 0..59, without and with a leading zero
+};
+
+// The local time of day of instants, reading the zone's offset from UTC once a minute
+// instead of at every call: offsets change only on whole minutes, so a change of
+// daylight-saving time, or of the machine's zone, shows from its minute on.
+class LocalTimeOfDay {
+public:
+    QTime at(qint64 msecsSinceEpoch);
+
+private:
+    qint64 m_minute = std::numeric_limits<qint64>::min();
+    qint64 m_offsetMs = 0;
+};

@@ -1,10 +1,7 @@
 #include "timekeeping/time_to_str.h"
 
-namespace {
-
-// Removes the time-zone tokens (runs of 't' outside quoted literals) together with the
-// blanks that separated them from the rest of the format.
-QString withoutTimeZone(const QString& format)
+// The time-zone tokens are the runs of 't' outside quoted literals.
+QString TimeFormatWithoutZone(const QString& format)
 {
     QString result;
     result.reserve(format.size());
@@ -26,11 +23,9 @@ QString withoutTimeZone(const QString& format)
     return result.trimmed();
 }
 
-} // namespace
-
 QString FormatTimeOfDay(QTime time, const QString& format, const QLocale& locale)
 {
-    return locale.toString(time, withoutTimeZone(format));
+    return locale.toString(time, TimeFormatWithoutZone(format));
 }
 
 QString TimeToStr(QTime time, const QLocale& locale)

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <optional>
 
 class SettingsStore;
 class WallpaperSetter;
@@ -42,7 +41,8 @@ public:
     // seeded once from the clock.
     using RandomDraw = std::function<int(int n)>;
 
-    // About 0.1 s of decoding and writing on a slow laptop.
+    // A 12-megapixel picture converts in about 0.1 s on a fast machine (bench/), so up to
+    // 2 megapixels stay well under 0.2 s on a laptop several times slower.
     static constexpr qint64 DefaultSyncPixels = 2'000'000;
 
     // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.

@@ -75,7 +75,7 @@ void TLEDClock::updateColumns()
 
 void TLEDClock::updateTimer()
 {
-    updateTimer(m_clock->now().time());
+    updateTimer(timeOfDayNow());
 }
 
 void TLEDClock::updateTimer(const QTime& now)
@@ -100,13 +100,18 @@ bool TLEDClock::ticksOncePerSecond() const
     return m_interval >= SecondAlignedFromMs && m_interval < SecondAlignedBelowMs;
 }
 
+QTime TLEDClock::timeOfDayNow()
+{
+    return m_localTime.at(m_clock->msecsSinceEpoch());
+}
+
 void TLEDClock::timerTick()
 {
-    const QTime now = m_clock->now().time();
+    const QTime now = timeOfDayNow();
     const QTime shown(now.hour(), now.minute(), now.second());
     if (shown != m_lastShown) {
         m_lastShown = shown;
-        setCaption(ClockCaption(TimeToStr(shown, locale())));
+        setCaption(ClockCaption(m_timeText.format(shown, locale())));
     }
     // Armed before OnTimer: a handler may open a modal box, whose event loop must keep
     // the clock ticking.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "timekeeping/format_date_time.h"
 #include "widgets/led_gadget.h"
 
 #include <QTime>
@@ -20,8 +21,9 @@ public:
     static constexpr bool DefaultShowSeconds = true;
 
     // The time is read from clock (the system clock when none is given), which must
-    // outlive the widget. The time is formatted with the widget's locale(). A new clock
-    // shows the time at once.
+    // outlive the widget. The time is formatted with the widget's locale(), whose format is
+    // taken apart once, and the zone's offset is read once a minute. A new clock shows the
+    // time at once.
     explicit TLEDClock(QWidget* parent = nullptr, const Clock* clock = nullptr);
     ~TLEDClock() override;
 
@@ -54,9 +56,12 @@ private:
     void updateTimer();
     void updateTimer(const QTime& now);
     bool ticksOncePerSecond() const;
+    QTime timeOfDayNow();
 
     const Clock* m_clock;
     QTime m_lastShown;
+    LocalTimeOfDay m_localTime;
+    LongTimeText m_timeText;
     QTimer* m_tickTimer;
     int m_interval = DefaultInterval;
     bool m_showSeconds = DefaultShowSeconds;

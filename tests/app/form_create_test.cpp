@@ -77,6 +77,20 @@ TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)
     EXPECT_EQ(rig->form->requestedOuterSize(), QSize(142, 65));
 }
 
+// With sounds on every battery update beeps: the start runs one, so the start beeps once,
+// with the hidden title applied as well.
+TEST_F(FormCreateTest, StartBeepsOnceWithSoundsOn)
+{
+    for (const char* hideTitle : {"0", "1"}) {
+        writeIni(QStringLiteral("Sound=1\nHide Title=%1\n").arg(QLatin1String(hideTitle)));
+        auto rig = makeRig({1, 100, -1});
+        EXPECT_TRUE(FormCreate(*rig->form));
+        EXPECT_EQ(rig->sound.beeps(), 1) << "Hide Title=" << hideTitle;
+        EXPECT_EQ(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint), hideTitle[0] == '1');
+        EXPECT_EQ(rig->form->windowTitle(), "Full Battery");
+    }
+}
+
 TEST_F(FormCreateTest, HiddenTitleAtStartRemovesTheFrame)
 {
     writeIni("Hide Title=1\nStayOnTop=0\n");

@@ -190,8 +190,12 @@ menu_closed() { ! open_menu_window >/dev/null; }
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.
+# Its minimise animation is turned off, so that a test acts on what a minimise leaves without
+# racing the animation.
 start_window_manager() {
-  openbox --sm-disable >"$T/openbox.log" 2>&1 &
+  sed 's#<animateIconify>yes</animateIconify>#<animateIconify>no</animateIconify>#' /etc/xdg/openbox/rc.xml \
+    >"$T/openbox-rc.xml"
+  openbox --sm-disable --config-file "$T/openbox-rc.xml" >"$T/openbox.log" 2>&1 &
   NUBO_PIDS+=($!)
   wait_for 10 window_manager_running || fail "openbox did not start"
 }

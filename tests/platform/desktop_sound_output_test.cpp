@@ -1,10 +1,11 @@
 #include "platform/desktop_sound_output.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,25 @@ TEST(DesktopBeep, FallsBackWithoutASoundServer)
     output.beep();
     output.beep();
     EXPECT_EQ(fallbacks, 2);
+}
+
+// The start's beeps wait for the event loop; each of them then sounds, and later beeps at once.
+TEST(DesktopBeep, BeepsBeforeTheEventLoopSoundFromItsFirstPass)
+{
+    QTemporaryDir dir;
+    PulseServerOverride server("unix:" + dir.filePath(QStringLiteral("no-server")).toLocal8Bit());
+    int fallbacks = 0;
+    DesktopSoundOutput output(dir.path() + u'/', [&] { ++fallbacks; });
+    output.deferBeepsUntilEventLoop();
+    output.beep();
+    output.beep();
+    EXPECT_EQ(fallbacks, 0);
+    QDeadlineTimer deadline(5000);
+    while (fallbacks < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(fallbacks, 2);
+    output.beep();
+    EXPECT_EQ(fallbacks, 3);
 }
 
 // A real sound server whose only sink writes what it plays into a file.

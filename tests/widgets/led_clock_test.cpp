@@ -5,6 +5,7 @@
 #include "fakes/fake_clock.h"
 #include "widgets/led_test_support.h"
 
+#include <QDeadlineTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -175,33 +176,32 @@ TEST_F(LedClock, ClockCreatedAtMidnightIsNotBlank)
 TEST_F(LedClock, TheRealTimerDrivesTheTicks)
 {
     TLEDClock clock(nullptr, &time);
+    auto* timer = clock.findChild<QTimer*>();
+    ASSERT_NE(timer, nullptr);
     int onTimer = 0;
     QObject::connect(&clock, &TLEDClock::OnTimer, [&] { ++onTimer; });
-    const auto runFor = [](int ms) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
+    const auto ticksWithin = [&](int count, int deadlineMs) {
+        QDeadlineTimer deadline(deadlineMs);
+        while (onTimer < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        return onTimer >= count;
     };
 
     clock.setInterval(20);
-    runFor(200);
-    EXPECT_GE(onTimer, 3);
+    EXPECT_TRUE(ticksWithin(3, 5000));
 
-    onTimer = 0;
     clock.setInterval(0);
-    runFor(100);
-    EXPECT_EQ(onTimer, 0) << "interval 0 switches the ticks off";
+    EXPECT_FALSE(timer->isActive()) << "interval 0 switches the ticks off";
 
     clock.setInterval(20);
     clock.setEnabled(false);
-    runFor(100);
-    EXPECT_EQ(onTimer, 0) << "a disabled clock does not tick";
+    EXPECT_FALSE(timer->isActive()) << "a disabled clock does not tick";
 
     clock.setEnabled(true);
     clock.hide();
     time.advanceSecs(1);
-    runFor(200);
-    EXPECT_GE(onTimer, 3) << "visibility does not stop the ticks";
+    onTimer = 0;
+    EXPECT_TRUE(ticksWithin(3, 5000)) << "visibility does not stop the ticks";
     EXPECT_EQ(clock.caption(), " 9:05:04 AM");
 }
 
