@@ -6,6 +6,7 @@
 #include "app/single_instance.h"
 #include "app/startup_messages.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
@@ -29,6 +30,8 @@
 namespace {
 
 constexpr int NoDisplayExitCode = 2;
+// A daemon that is there answers in a millisecond; this is what a hung one costs the start.
+constexpr int SessionBusAnswerTimeoutMs = 250;
 
 } // namespace
 
@@ -63,8 +66,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
         std::_Exit(NoDisplayExitCode);
     });
+    SessionBusBypass sessionBus(SessionBusAnswerTimeoutMs);
     NuboApplication app(argc, argv);
     startupMessages.release();
+    sessionBus.settle();
+    if (sessionBus.active())
+        std::fprintf(stderr, "nubo: no answer from the session bus within %d ms; going on without it\n",
+                     SessionBusAnswerTimeoutMs);
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
     if (!displayPlatform.forcedPlatform.isEmpty())
@@ -78,9 +86,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
-    SingleInstance instance(programDirectory);
+    // One program per settings file, or the last to exit writes over the other's options:
+    // per program folder for a portable copy, per user for an install.
+    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
+    const QString settingsFolder = settingsLocation.portable()
+        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
-        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        std::fprintf(stderr, "nubo: already running with the settings in %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFolder)));
         instance.askRunningToShow();
         return 0;
     }
