@@ -2,7 +2,6 @@
 
 #include "platform/bus_name_owner.h"
 
-#include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QTimer>
@@ -56,7 +55,6 @@ UPowerPowerSource::UPowerPowerSource(QDBusConnection bus, QObject* parent)
     connect(m_owner, &BusNameOwner::ownerChanged, this, &UPowerPowerSource::onOwnerChanged);
 }
 
-UPowerPowerSource::~UPowerPowerSource() = default;
 
 void UPowerPowerSource::refresh()
 {
