@@ -1,10 +1,12 @@
 #include "app/command_line.h"
 #include "app/error_box.h"
+#include "app/exit_signals.h"
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
 #include "app/startup_messages.h"
 #include "battery/battery_status.h"
+#include "config/settings_location.h"
 #include "platform/auto_power_source.h"
 #include "platform/clock.h"
 #include "platform/desktop_sound_output.h"
@@ -20,12 +22,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
 constexpr int NoDisplayExitCode = 2;
+// A daemon that is there answers in a millisecond; this is what a hung one costs the start.
+constexpr int SessionBusAnswerTimeoutMs = 250;
 
 } // namespace
 
@@ -60,8 +66,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "nubo: cannot open display \"%s\"\n", display.constData());
         std::_Exit(NoDisplayExitCode);
     });
+    SessionBusBypass sessionBus(SessionBusAnswerTimeoutMs);
     NuboApplication app(argc, argv);
     startupMessages.release();
+    sessionBus.settle();
+    if (sessionBus.active())
+        std::fprintf(stderr, "nubo: no answer from the session bus within %d ms; going on without it\n",
+                     SessionBusAnswerTimeoutMs);
     if (!shmChosenByUser)
         qunsetenv("QT_XCB_NO_MITSHM");
     if (!displayPlatform.forcedPlatform.isEmpty())
@@ -75,9 +86,15 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     const QString programDirectory = ProgramDirectory();
-    SingleInstance instance(programDirectory);
+    // One program per settings file, or the last to exit writes over the other's options:
+    // per program folder for a portable copy, per user for an install.
+    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
+    const QString settingsFolder = settingsLocation.portable()
+        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
-        std::fprintf(stderr, "nubo: already running from %s\n", qPrintable(QDir::toNativeSeparators(programDirectory)));
+        std::fprintf(stderr, "nubo: already running with the settings in %s\n",
+                     qPrintable(QDir::toNativeSeparators(settingsFolder)));
         instance.askRunningToShow();
         return 0;
     }
@@ -98,7 +115,20 @@ int main(int argc, char** argv)
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
+    // A signal that ends the program, or the end of the session, is "E&xit" without a box.
+    // One may come while a box of the start sequence is open, before the main loop runs.
+    ExitSignals exitSignals;
+    std::optional<int> endCode;
+    const auto endOfSession = [&Form1, &endCode] {
+        if (!endCode)
+            endCode = Form1.SaveForEndOfSession();
+        QCoreApplication::exit(*endCode);
+    };
+    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, endOfSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, endOfSession);
     FormCreate(Form1);
+    if (endCode)
+        return *endCode;
     Form1.show();
     return app.exec();
 }

@@ -34,12 +34,13 @@ bool sameUser(qintptr socket)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& programDirectory)
+SingleInstance::SingleInstance(const QString& folder)
 {
-    const QString canonical = QDir(programDirectory).canonicalPath();
-    m_channelName = channelNameFor(canonical.isEmpty() ? programDirectory : canonical);
+    QDir().mkpath(folder);
+    const QString canonical = QDir(folder).canonicalPath();
+    m_channelName = channelNameFor(canonical.isEmpty() ? folder : canonical);
     // Close-on-exec: a program started from the menu must not hold the lock after we end.
-    m_lock = ::open(QFile::encodeName(programDirectory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_lock = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_lock < 0)
         return;
     if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {

@@ -5,19 +5,21 @@
 
 class QLocalServer;
 
-// One running program per program folder: two would show two windows and tray icons,
-// and the last to exit would write its options over the other's. The first program
-// holds a lock (flock) on the folder itself for as long as it runs, which needs no write
-// access and leaves nothing behind; a later start from the same folder finds it taken.
-// The running program also listens for the later one, which asks it to show its window.
+// One running program per settings folder (the program folder of a portable copy, the
+// user's own for an install): two would show two windows and tray icons, and the last to
+// exit would write its options over the other's. The first program holds a lock (flock)
+// on the folder itself for as long as it runs, which needs no write access and leaves
+// nothing behind; a later start for the same folder finds it taken. The running program
+// also listens for the later one, which asks it to show its window.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // Tries the lock on `programDirectory`. The program's application object must exist.
-    explicit SingleInstance(const QString& programDirectory);
+    // Tries the lock on `folder`, made first if it does not exist yet. The program's
+    // application object must exist.
+    explicit SingleInstance(const QString& folder);
     ~SingleInstance() override;
 
-    // No other program from this folder runs. Also true when the lock cannot be tried at
+    // No other program for this folder runs. Also true when the lock cannot be tried at
     // all (a folder that cannot be opened): then nothing tells, and the program runs.
     bool isFirst() const { return m_first; }
 
@@ -26,7 +28,7 @@ public:
     bool askRunningToShow();
 
 signals:
-    // A later start from this folder asked for the window (only the same user may).
+    // A later start for this folder asked for the window (only the same user may).
     void showRequested();
 
 private:

@@ -15,6 +15,12 @@ DesktopWallpaperSetter::DesktopWallpaperSetter(RootPictureLoader loadRootPicture
     , m_sessionBus(std::move(sessionBus))
     , m_desktop(DetectDesktop(m_environment))
 {
+    m_rootWorker.setMaxThreadCount(1);
+}
+
+DesktopWallpaperSetter::~DesktopWallpaperSetter()
+{
+    m_rootWorker.waitForDone();
 }
 
 void DesktopWallpaperSetter::setWallpaper(const QString& path)
@@ -37,18 +43,7 @@ void DesktopWallpaperSetter::setWallpaper(const QString& path)
         setXfceWallpaper(absolutePath);
         return;
     case Desktop::X11Root:
-        switch (SetRootWallpaper(m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit(), absolutePath,
-                                 m_loadRootPicture)) {
-        case RootWallpaperResult::NoDisplay:
-            cannotServe(QStringLiteral("the X server cannot be reached"));
-            break;
-        case RootWallpaperResult::UnsupportedDepth:
-            cannotServe(QStringLiteral("the screen's colour depth is not 24 or 32 bits"));
-            break;
-        case RootWallpaperResult::Set:
-        case RootWallpaperResult::PictureUnreadable:
-            break;
-        }
+        setRootWallpaper(absolutePath);
         return;
     case Desktop::None:
         cannotServe(QStringLiteral("no way to set the wallpaper of this desktop is known"));
@@ -115,6 +110,24 @@ void DesktopWallpaperSetter::setXfceWallpaper(const QString& absolutePath)
             lister->deleteLater();
     });
     lister->start(program, list.arguments);
+}
+
+void DesktopWallpaperSetter::setRootWallpaper(const QString& absolutePath)
+{
+    const QByteArray display = m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    m_rootWorker.start([this, display, absolutePath] {
+        const RootWallpaperResult result = SetRootWallpaper(display, absolutePath, m_loadRootPicture);
+        if (result != RootWallpaperResult::NoDisplay && result != RootWallpaperResult::UnsupportedDepth)
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, result] {
+                cannotServe(result == RootWallpaperResult::NoDisplay
+                                ? QStringLiteral("the X server cannot be reached")
+                                : QStringLiteral("the screen's colour depth is not 24 or 32 bits"));
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DesktopWallpaperSetter::cannotServe(const QString& reason)

@@ -7,10 +7,13 @@
 #include <QDBusConnection>
 #include <QObject>
 #include <QProcessEnvironment>
+#include <QThreadPool>
 
 // Sets the wallpaper of the desktop the program runs on, found once from the
 // environment. Programs are started detached, found on the environment's PATH, with
-// the picture's absolute path as one argument; D-Bus calls do not wait for their reply.
+// the picture's absolute path as one argument; D-Bus calls do not wait for their reply;
+// on a plain X server the picture is read, scaled and sent on a thread of its own, one
+// change after the other, so that a large picture does not stop the clock.
 // What a desktop makes of the request is not examined. When the desktop cannot be
 // served (an unknown Wayland compositor, a tool that is not installed, an X server that
 // cannot be reached) one line goes to standard error, the first time only.
@@ -20,6 +23,7 @@ public:
     explicit DesktopWallpaperSetter(RootPictureLoader loadRootPicture,
                                     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(),
                                     QDBusConnection sessionBus = QDBusConnection::sessionBus());
+    ~DesktopWallpaperSetter() override;
 
     void setWallpaper(const QString& path) override;
 
@@ -28,6 +32,7 @@ public:
 private:
     bool start(const ProgramCall& call);
     void setXfceWallpaper(const QString& absolutePath);
+    void setRootWallpaper(const QString& absolutePath);
     void cannotServe(const QString& reason);
 
     RootPictureLoader m_loadRootPicture;
@@ -35,4 +40,5 @@ private:
     QDBusConnection m_sessionBus;
     Desktop m_desktop;
     bool m_told = false;
+    QThreadPool m_rootWorker;
 };

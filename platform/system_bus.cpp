@@ -1,6 +1,7 @@
 #include "platform/system_bus.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstddef>
@@ -141,6 +142,38 @@ BusAnswer ProbeBus(const QString& address, int timeoutMs)
     }
     ::close(fd);
     return answer;
+}
+
+QString SessionBusAddress()
+{
+    const QString fromEnvironment = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const QString runtimeDirectory = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtimeDirectory.isEmpty() || !QFileInfo::exists(runtimeDirectory + QStringLiteral("/bus")))
+        return {};
+    return QStringLiteral("unix:path=") + runtimeDirectory + QStringLiteral("/bus");
+}
+
+SessionBusBypass::SessionBusBypass(int timeoutMs)
+{
+    const QString address = SessionBusAddress();
+    if (address.isEmpty() || !UnixEndpointOf(address) || ProbeBus(address, timeoutMs) != BusAnswer::NoAnswer)
+        return;
+    m_active = true;
+    m_address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
+void SessionBusBypass::settle()
+{
+    if (!m_active)
+        return;
+    QDBusConnection::sessionBus();
+    if (m_address.isEmpty())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address);
 }
 
 OpenedBus OpenBus(const QString& address, int probeTimeoutMs)

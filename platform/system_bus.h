@@ -9,7 +9,8 @@
 
 class QSocketNotifier;
 
-// The system bus, reached without ever waiting on a daemon that does not answer.
+// The system bus (and the session bus), reached without ever waiting on a daemon that does
+// not answer.
 //
 // Opening a QDBusConnection waits for the daemon's authentication and Hello replies with
 // no bound of its own, and it waits in the one thread that serves every D-Bus connection
@@ -44,6 +45,30 @@ enum class BusAnswer {
 // One authentication exchange with the daemon at address, waiting at most timeoutMs.
 // An address without a Unix endpoint cannot be probed and counts as answered.
 BusAnswer ProbeBus(const QString& address, int timeoutMs);
+
+// $DBUS_SESSION_BUS_ADDRESS, or the user's standard socket $XDG_RUNTIME_DIR/bus where it
+// exists; empty when neither is there.
+QString SessionBusAddress();
+
+// Qt's own users of the session bus (the tray icon, the platform theme, the accessibility
+// bridge) connect to it on the GUI thread and wait for its daemon without bound. When the
+// daemon does not answer a probe within timeoutMs, the process goes on without its session
+// bus: the address reads "disabled:" while the application object is made, and settle()
+// then fixes the failed connection in Qt's cache and gives launched programs the real
+// address back.
+class SessionBusBypass {
+public:
+    explicit SessionBusBypass(int timeoutMs);
+
+    // Whether the session bus did not answer and is bypassed.
+    bool active() const { return m_active; }
+    // Call once, after the application object exists.
+    void settle();
+
+private:
+    bool m_active = false;
+    QByteArray m_address;
+};
 
 // The bus at address, opened only after the daemon answered a probe within probeTimeoutMs.
 struct OpenedBus {

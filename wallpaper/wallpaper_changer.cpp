@@ -59,7 +59,7 @@ void WallpaperChanger::SetNextWallpaper()
                             + QString::number(m_pictureIndex) + QStringLiteral(") ?"));
 
     if (busy()) {
-        m_waiting.push_back({m_currentPicture});
+        m_waiting = m_currentPicture;
         return;
     }
     if (IsJpegPath(m_currentPicture) && ReadJpegSize(m_currentPicture).pixels() > m_syncPixels) {
@@ -105,21 +105,20 @@ void WallpaperChanger::conversionDone(const Converted& result)
         m_setter.setWallpaper(result.invalidGraphic ? result.picture : wallpaperBitmapPath());
     else
         m_view.reportError(result.error);
-    runWaitingChanges();
+    runWaitingChange();
 }
 
-// The changes asked for during a conversion, in their order; a JPEG among them goes to
-// the worker again, and the rest wait for it.
-void WallpaperChanger::runWaitingChanges()
+// The last change asked for during a conversion: a JPEG goes to the worker again.
+void WallpaperChanger::runWaitingChange()
 {
-    while (!m_waiting.empty() && !m_converting) {
-        const QString picture = m_waiting.front().picture;
-        m_waiting.pop_front();
-        if (IsJpegPath(picture))
-            startConversion(picture);
-        else
-            m_setter.setWallpaper(picture);
-    }
+    if (!m_waiting)
+        return;
+    const QString picture = *m_waiting;
+    m_waiting.reset();
+    if (IsJpegPath(picture))
+        startConversion(picture);
+    else
+        m_setter.setWallpaper(picture);
 }
 
 void WallpaperChanger::ArmWallpaperTimer()

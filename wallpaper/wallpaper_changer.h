@@ -7,7 +7,6 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <optional>
 
@@ -32,17 +31,20 @@ public:
 // hands the result to the desktop; runs Timer2.
 //
 // A JPEG picture larger than syncPixels is converted on a worker thread, so the clock
-// keeps ticking; the desktop gets the picture when it is done. Changes stay in their
-// order: while a conversion runs, later changes wait for it and then set the desktop
-// one after the other. An error of a conversion on the worker reaches the error box
-// when it is done.
+// keeps ticking; the desktop gets the picture when it is done. Changes keep their order:
+// a change made while a conversion runs (its choice, index and caption are made at once)
+// sets the desktop after it. Of several such changes only the last reaches the desktop,
+// since each would replace the one before at once; so a timer faster than the
+// conversions cannot pile up work. An error of a conversion on the worker reaches the
+// error box when it is done.
 class WallpaperChanger final : public WallpaperCommands {
 public:
     // randomDraw(n): a uniform integer from 0 to n - 1; by default from a generator
     // seeded once from the clock.
     using RandomDraw = std::function<int(int n)>;
 
-    // About 0.1 s of decoding and writing on a slow laptop.
+    // A 12-megapixel picture converts in about 0.1 s on a fast machine (bench/), so up to
+    // 2 megapixels stay well under 0.2 s on a laptop several times slower.
     static constexpr qint64 DefaultSyncPixels = 2'000'000;
 
     // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.
@@ -64,12 +66,9 @@ public:
     QString wallpaperBitmapPath() const { return m_bitmapDirectory + QStringLiteral("NuboWall.bmp"); }
     const QTimer& Timer2() const { return m_timer2; }
     // A conversion runs on the worker, or changes wait for one.
-    bool busy() const { return m_converting || !m_waiting.empty(); }
+    bool busy() const { return m_converting || m_waiting; }
 
 private:
-    struct Change {
-        QString picture;
-    };
     struct Converted {
         QString picture;
         bool invalidGraphic = false;
@@ -79,7 +78,7 @@ private:
     void setWallpaperFrom(const QString& picture);
     void startConversion(const QString& picture);
     void conversionDone(const Converted& result);
-    void runWaitingChanges();
+    void runWaitingChange();
 
     SettingsStore& m_settings;
     WallpaperView& m_view;
@@ -91,7 +90,7 @@ private:
     QString m_currentPicture = QStringLiteral(" ");
     QTimer m_timer2;
     bool m_converting = false;
-    std::deque<Change> m_waiting;
+    std::optional<QString> m_waiting;  // the picture of the last change made during a conversion
     QObject m_guiThread;  // receives the worker's results
     QThreadPool m_worker;
 };

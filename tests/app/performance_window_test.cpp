@@ -6,7 +6,12 @@
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
 
+#include "perf/perf_dialog.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +95,33 @@ TEST_F(PerformanceWindowTest, TheModeItemsChooseTheFormOfTheReadout)
     UserClick(menu, form.commands(), menu.CPUMeter);
     EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
     EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+}
+
+TEST_F(PerformanceWindowTest, TheKeyChosenInTheChooserReachesTheMenuCaptionWhenItCloses)
+{
+    auto rig = startWith(QStringLiteral("Performance Key=NET\\eth9\\BytesSent\n"));
+    TForm1& form = *rig->form;
+    PopupMenu& menu = *form.PopupMenu1;
+    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (NET\\eth9\\BytesSent)..."));
+
+    QStringList listed;
+    QTimer::singleShot(0, [&listed] {
+        auto* dialog = qobject_cast<TPerf*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "the chooser is not the modal dialog";
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            return;
+        }
+        for (int row = 0; row < dialog->ListBox1->count(); ++row)
+            listed << dialog->ListBox1->item(row)->text();
+        dialog->ListBox1->setCurrentRow(0);
+        dialog->ListBox1DblClick();
+    });
+    UserClick(menu, form.commands(), menu.PerformanceKey);
+    // A key of another machine still opens the chooser on every statistic of this one.
+    EXPECT_EQ(listed, (QStringList{"DISK\\KBytesRead", "KERNEL\\CPUUsage"}));
+    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
 }
 
 TEST_F(PerformanceWindowTest, ReloadAppliesThePerformanceSettingsItRead)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -67,10 +69,25 @@ TEST_F(SingleInstanceTest, ReadOnlyFolderIsLockedToo)
     EXPECT_FALSE(second.isFirst());
 }
 
-TEST_F(SingleInstanceTest, AFolderThatCannotBeOpenedLetsTheProgramRun)
+// The user's settings folder of an install may not exist before the first save.
+TEST_F(SingleInstanceTest, AFolderNotYetMadeIsMadeAndLocked)
 {
-    SingleInstance first(folder() + QStringLiteral("missing/"));
+    const QString settings = folder() + QStringLiteral("cfg/nubo");
+    SingleInstance first(settings);
+    SingleInstance second(settings);
+    EXPECT_TRUE(QFileInfo(settings).isDir());
     EXPECT_TRUE(first.isFirst());
+    EXPECT_FALSE(second.isFirst());
+}
+
+TEST_F(SingleInstanceTest, AFolderThatCannotBeMadeLetsTheProgramRun)
+{
+    QFile plainFile(folder() + QStringLiteral("file"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    SingleInstance first(plainFile.fileName() + QStringLiteral("/nubo"));
+    SingleInstance second(plainFile.fileName() + QStringLiteral("/nubo"));
+    EXPECT_TRUE(first.isFirst());
+    EXPECT_TRUE(second.isFirst()) << "nothing to tell by";
 }
 
 // The running program listens on its own thread here, as it would in its own process.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The program against a system bus that misbehaves: a bus daemon stopped (as a hung one
-# would be) holds up neither the window nor the power switches, and a flood of UPower
-# change signals leaves the window responsive and costs no bus calls.
+# The program against buses that misbehave: a system bus daemon stopped (as a hung one
+# would be) holds up neither the window nor the power switches, a flood of UPower change
+# signals leaves the window responsive and costs no bus calls, and with the session bus
+# stopped as well the window still comes within a second.
 source "$(dirname "$0")/lib.sh"
 
 start_display
+start_session_bus
+SESSION_BUS_PID=${NUBO_PIDS[-1]}
 start_system_bus
 start_upower_mock true
 set_display_device 55.0 0 2
@@ -86,3 +89,20 @@ kill -0 "$NUBO_PID" || fail "nubo ended during the burst"
 calls=$(grep -c "member=Get" "$T/calls.log" || true)
 [ "$calls" = 0 ] || fail "nubo made $calls property calls to UPower during the burst"
 pass "after 10 000 change signals the read-out follows in $repainted ms; no calls to UPower"
+
+# --- Both buses stopped ----------------------------------------------------------------
+kill "$NUBO_PID"
+wait "$NUBO_PID" 2>/dev/null || true
+kill -STOP "$SESSION_BUS_PID" "$SYSTEM_BUS_PID"
+start=$(millis)
+start_nubo
+until [ -n "$(visible_window)" ]; do
+  [ $(($(millis) - start)) -lt 5000 ] || fail "no window within 5 s with both bus daemons stopped"
+  sleep 0.02
+done
+shown=$(($(millis) - start))
+kill -CONT "$SESSION_BUS_PID" "$SYSTEM_BUS_PID"
+[ "$shown" -le 1000 ] || fail "the window took $shown ms with both bus daemons stopped"
+grep -qx "nubo: no answer from the session bus within 250 ms; going on without it" "$T/nubo.out" \
+  || fail "nubo did not say that it goes on without the session bus: $(cat "$T/nubo.out")"
+pass "window in $shown ms with both bus daemons stopped"

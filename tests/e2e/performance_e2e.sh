@@ -49,9 +49,11 @@ pass "the read-out shows the CPU usage in place of the battery labels"
 
 # At the idle policy the burners take only the time nothing else wants (other tests may run
 # beside this one); the kernel still counts it as busy.
+idle_policy=(chrt --idle 0)
+"${idle_policy[@]}" true 2>/dev/null || idle_policy=()
 burners=()
 for _ in $(seq "$(nproc)"); do
-  chrt --idle 0 nice -n 19 sh -c 'while :; do :; done' &
+  "${idle_policy[@]}" nice -n 19 sh -c 'while :; do :; done' &
   burners+=($!)
   NUBO_PIDS+=($!)
 done

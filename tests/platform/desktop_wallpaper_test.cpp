@@ -192,9 +192,19 @@ public:
 
     QString text()
     {
-        restore();
         QFile file(m_dir.filePath(QStringLiteral("stderr")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // What was written once something has been, or the deadline has passed.
+    QString awaitText()
+    {
+        QDeadlineTimer deadline(5000);
+        while (text().isEmpty() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(5);
+        }
+        return text();
     }
 
 private:
@@ -230,13 +240,13 @@ TEST_F(StandInPrograms, ADesktopThatCannotBeServedIsToldOnceOnStandardError)
         DesktopWallpaperSetter setter({}, row.environment, QDBusConnection(QString()));
         setter.setWallpaper(path);
         setter.setWallpaper(path);
-        EXPECT_EQ(captured.text(), QString::fromUtf8(row.line));
+        EXPECT_EQ(captured.awaitText(), QString::fromUtf8(row.line));
     }
 
     CapturedStderr captured;
     DesktopWallpaperSetter setter({}, environment("sway"));
     setter.setWallpaper(path);
-    EXPECT_TRUE(captured.text().contains(QStringLiteral("sway would read characters of the path")));
+    EXPECT_TRUE(captured.awaitText().contains(QStringLiteral("sway would read characters of the path")));
     EXPECT_EQ(calls(0), QStringList{});
 }
 

@@ -3,6 +3,8 @@
 #include "fakes/private_system_bus.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -87,6 +89,45 @@ TEST_F(BusProbing, LinkConnectsWhenAStoppedDaemonGoesOn)
     EXPECT_EQ(link.state(), SystemBusLink::State::Connected);
     EXPECT_TRUE(link.connection().isConnected());
     EXPECT_FALSE(link.connection().baseService().isEmpty());
+}
+
+// The session bus is only given up on when its daemon is there and does not answer.
+TEST_F(BusProbing, SessionBusBypassedOnlyWhenItsDaemonHangs)
+{
+    const QByteArray saved = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", m_bus.address().toUtf8());
+    {
+        SessionBusBypass running(250);
+        EXPECT_FALSE(running.active());
+        EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), m_bus.address().toUtf8());
+    }
+    m_bus.stopDaemon();
+    SessionBusBypass stopped(250);
+    m_bus.continueDaemon();
+    EXPECT_TRUE(stopped.active());
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), QByteArray("disabled:"));
+    stopped.settle();
+    EXPECT_FALSE(QDBusConnection::sessionBus().isConnected());
+    EXPECT_EQ(qgetenv("DBUS_SESSION_BUS_ADDRESS"), m_bus.address().toUtf8()) << "launched programs get the real bus";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", saved);
+}
+
+TEST(SessionBusAddress, FromTheEnvironmentOrTheRuntimeDirectory)
+{
+    const QByteArray savedAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    EXPECT_EQ(SessionBusAddress(), QString()) << "no socket in the runtime directory";
+    QFile socketStandIn(runtime.filePath(QStringLiteral("bus")));
+    ASSERT_TRUE(socketStandIn.open(QIODevice::WriteOnly));
+    EXPECT_EQ(SessionBusAddress(), QStringLiteral("unix:path=") + runtime.path() + QStringLiteral("/bus"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/tmp/session");
+    EXPECT_EQ(SessionBusAddress(), QStringLiteral("unix:path=/tmp/session"));
+    qputenv("DBUS_SESSION_BUS_ADDRESS", savedAddress);
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
 }
 
 TEST(SystemBusLinkWithoutDaemon, IsUnavailableAtOnce)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -166,6 +167,43 @@ TEST_F(JpegToBmpTest, DeclaredSizeAboveTheLimitIsRefusedAtOnce)
 
     EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), bitmap, 9999), JpegConversion::InvalidGraphic);
     EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), bitmap, 10000), JpegConversion::Converted);
+}
+
+// A file system of 1 MiB, mounted for the test (as root only) and always unmounted.
+class SmallFileSystem {
+public:
+    SmallFileSystem()
+    {
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                 QStringLiteral("size=1m"), QStringLiteral("nubo-test"), m_dir.path()})
+                    == 0;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
+    }
+    bool mounted() const { return m_mounted; }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+};
+
+TEST_F(JpegToBmpTest, BitmapLargerThanTheFreeSpaceIsRefused)
+{
+    SmallFileSystem small;
+    if (!small.mounted())
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    ASSERT_TRUE(MakeJpeg(path(QStringLiteral("wide.jpg")), 1000, 500));   // 1.5 MB as a bitmap
+    ASSERT_TRUE(MakeJpeg(path(QStringLiteral("small.jpg")), 300, 300));   // 270 kB
+    const QString target = small.path(QStringLiteral("NuboWall.bmp"));
+
+    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("wide.jpg")), target), JpegConversion::InvalidGraphic);
+    EXPECT_TRUE(QDir(small.path(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), target), JpegConversion::Converted);
+    EXPECT_EQ(bmpSize(readAll(target)), QSize(300, 300));
 }
 
 // The last scan of a progressive file repeated: each repeat is only a warning to

@@ -305,26 +305,47 @@ TEST_F(WallpaperChangerTest, TimerTickChangesTheWallpaper)
     EXPECT_TRUE(WaitUntil([&] { return setter.calls.size() == 2; }, 5000));
 }
 
-TEST_F(WallpaperChangerTest, LargeJpegConvertsOnTheWorkerAndLaterChangesKeepTheirOrder)
+TEST_F(WallpaperChangerTest, LargeJpegConvertsOnTheWorkerAndTheLastLaterChangeFollows)
+{
+    ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 64, 48));
+    touch("b.bmp");
+    ASSERT_TRUE(MakeJpeg(pictures + "c.jpg", 48, 64));
+    const QStringList names = listed();
+    ASSERT_EQ(names.size(), 3);
+    const auto handed = [&](const QString& name) {
+        return name.endsWith(".jpg") ? program + QStringLiteral("NuboWall.bmp") : pictures + name;
+    };
+    WallpaperChanger& worker = changer(0);
+
+    worker.SetNextWallpaper();
+    EXPECT_TRUE(setter.calls.isEmpty()) << "the conversion runs on the worker";
+    worker.SetNextWallpaper();
+    worker.SetNextWallpaper();
+    EXPECT_EQ(worker.PictureIndex(), 3) << "each change chooses at once";
+    EXPECT_EQ(view.captions.size(), 3);
+    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
+
+    EXPECT_EQ(setter.calls, (QStringList{handed(names[0]), handed(names[2])}));
+    EXPECT_TRUE(view.errors.isEmpty());
+}
+
+TEST_F(WallpaperChangerTest, BitmapChosenDuringAConversionWaitsForIt)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 64, 48));
     touch("b.bmp");
     const QStringList names = listed();
-    ASSERT_EQ(names.size(), 2);
     WallpaperChanger& worker = changer(0);
-
-    worker.SetNextWallpaper();
-    worker.SetNextWallpaper();
-    worker.SetNextWallpaper();
-    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
-
-    QStringList expected;
-    for (int i = 0; i < 3; ++i) {
-        const QString name = names[i % 2];
-        expected.append(name == "a.jpg" ? program + QStringLiteral("NuboWall.bmp") : pictures + name);
+    view.marks = {false, true};
+    const bool jpegFirst = names[0] == "a.jpg";
+    if (!jpegFirst) {
+        worker.SetNextWallpaper();  // b.bmp, at once
+        setter.calls.clear();
     }
-    EXPECT_EQ(setter.calls, expected);
-    EXPECT_TRUE(view.errors.isEmpty());
+    worker.SetNextWallpaper();  // a.jpg, on the worker
+    worker.SetNextWallpaper();  // b.bmp
+    EXPECT_TRUE(setter.calls.isEmpty());
+    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
+    EXPECT_EQ(setter.calls, (QStringList{program + QStringLiteral("NuboWall.bmp"), pictures + QStringLiteral("b.bmp")}));
 }
 
 TEST_F(WallpaperChangerTest, ErrorOnTheWorkerReachesTheErrorBox)
