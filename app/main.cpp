@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/error_box.h"
+#include "app/exit_signals.h"
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/single_instance.h"
@@ -21,8 +22,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QSessionManager>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -85,9 +88,7 @@ int main(int argc, char** argv)
     const QString programDirectory = ProgramDirectory();
     // One program per settings file, or the last to exit writes over the other's options:
     // per program folder for a portable copy, per user for an install.
-    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
-    const QString settingsFolder = settingsLocation.portable()
-        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    const QString settingsFolder = SettingsLocation(programDirectory, UserConfigHome()).settingsDirectory();
     SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
         std::fprintf(stderr, "nubo: already running with the settings in %s\n",
@@ -112,7 +113,20 @@ int main(int argc, char** argv)
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
+    // A signal that ends the program, or the end of the session, is "E&xit" without a box.
+    // One may come while a box of the start sequence is open, before the main loop runs.
+    ExitSignals exitSignals;
+    std::optional<int> endCode;
+    const auto endOfSession = [&Form1, &endCode] {
+        if (!endCode)
+            endCode = Form1.SaveForEndOfSession();
+        QCoreApplication::exit(*endCode);
+    };
+    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, endOfSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, endOfSession);
     FormCreate(Form1);
+    if (endCode)
+        return *endCode;
     Form1.show();
     return app.exec();
 }

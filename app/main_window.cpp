@@ -34,10 +34,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
 #include <QWindow>
 #include <array>
+#include <cstdio>
 
 namespace {
 
@@ -461,6 +463,44 @@ void TForm1::SaveSettings()
     const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
     if (!notice.isEmpty())
         ShowInformation(notice);
+}
+
+void TForm1::ExitCommand()
+{
+    try {
+        SaveSettings();
+    } catch (const UserError& error) {
+        if (!quitWithoutSaving(error.text()))
+            return;
+    }
+    CloseMainWindow();
+}
+
+bool TForm1::quitWithoutSaving(const QString& error)
+{
+    if (m_unsavedExitQuestion)
+        return m_unsavedExitQuestion(error);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), error + QStringLiteral("\n\nQuit without saving the settings?"),
+                    QMessageBox::NoButton, this);
+    QPushButton* quit = box.addButton(QStringLiteral("&Quit Without Saving"), QMessageBox::DestructiveRole);
+    QPushButton* stay = box.addButton(QStringLiteral("&Stay"), QMessageBox::RejectRole);
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == quit;
+}
+
+int TForm1::SaveForEndOfSession()
+{
+    try {
+        const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
+        if (!notice.isEmpty())
+            std::fprintf(stderr, "nubo: %s\n", qPrintable(notice));
+    } catch (const UserError& error) {
+        std::fprintf(stderr, "nubo: %s\n", qPrintable(error.text()));
+        return 1;
+    }
+    return 0;
 }
 
 void TForm1::ReloadConfiguration()

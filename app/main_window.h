@@ -117,6 +117,11 @@ public:
     bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void ShowInformation(const QString& text) override;
     void SaveSettings() override;
+    void ExitCommand() override;
+    // The end of the program by a signal or the session manager, as "E&xit" without
+    // any box: saves, and returns the exit code, 0; when the save fails, 1, after one
+    // line on standard error.
+    int SaveForEndOfSession();
     void ReloadConfiguration() override;
     void ArmBatteryTimer() override;
 
@@ -169,6 +174,11 @@ public:
     using ColorPicker = std::function<std::optional<TColor>(TColor initial)>;
     void setColorPicker(ColorPicker picker) { m_colorPicker = std::move(picker); }
 
+    // The question after "Unable to write to ..." on "E&xit", replaceable for tests:
+    // true quits without saving, false stays.
+    using UnsavedExitQuestion = std::function<bool(const QString& error)>;
+    void setUnsavedExitQuestion(UnsavedExitQuestion question) { m_unsavedExitQuestion = std::move(question); }
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -191,6 +201,7 @@ private:
     bool staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QPoint menuCorner() const;
     std::optional<TColor> pickColor(TColor initial);
+    bool quitWithoutSaving(const QString& error);
 
     BatteryMonitor& m_battery;
     SoundOutput& m_sound;
@@ -213,4 +224,5 @@ private:
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin
     ColorPicker m_colorPicker;
+    UnsavedExitQuestion m_unsavedExitQuestion;
 };

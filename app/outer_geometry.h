@@ -19,7 +19,8 @@ class QWidget;
 // change. A move of the window (by the user, or by the window manager on its own) moves
 // the outer rectangle, but only while the window is shown and has the frame it was placed
 // with: while a window manager is still framing it or letting go of it, the moves it
-// reports say nothing about the outer corner. Without a window manager the frame is empty and both rectangles are one.
+// reports say nothing about the outer corner. Without a window manager the frame is empty
+// and both rectangles are one.
 class OuterGeometry : public QObject {
 public:
     explicit OuterGeometry(QWidget* window);
@@ -42,8 +43,6 @@ public:
     // Runs a change that recreates the native window (new window flags) and puts the
     // outer rectangle back where it was.
     void keepThrough(const std::function<void()>& recreate);
-
-    const QMargins& frame() const { return m_frame; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -136,8 +136,7 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     } else if (sender == m.Run) {
         c.system.RunCommand();
     } else if (sender == m.Exit) {
-        c.window.SaveSettings();
-        c.window.CloseMainWindow();
+        c.window.ExitCommand();
     }
     // "&Display Options".
     else if (sender == m.DisplayClock) {

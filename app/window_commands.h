@@ -52,6 +52,9 @@ public:
     virtual void ShowInformation(const QString& text) = 0;
 
     virtual void SaveSettings() = 0;
+    // "E&xit": SaveSettings, then the window closes, which ends the program. When the
+    // save fails, the user may quit without saving or stay (the default).
+    virtual void ExitCommand() = 0;
     // LoadSettings followed by the steps that follow a load.
     virtual void ReloadConfiguration() = 0;
 

@@ -24,9 +24,8 @@ public:
     // The window at `actual` takes a new size: placed again from the request while it is
     // where the request put it, so that it stays on the screen whole; else left as it is.
     QPoint resize(QPoint actual, QSize outerSize, const QList<QRect>& screens);
-    // The window now is at `actual`, by whatever hand.
+    // What "Left" and "Top" save for the window now at `actual`.
     QPoint saved(QPoint actual) const { return actual == m_placed ? m_requested : actual; }
-    QPoint placed() const { return m_placed; }
 
 private:
     QPoint m_requested;

@@ -252,14 +252,12 @@ FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> 
     const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
     if (extents == XCB_ATOM_NONE)
         return;
-    m_filter = new Filter(this, window, std::move(changed), extents);
-    qApp->installNativeEventFilter(m_filter);
+    m_filter = std::make_unique<Filter>(this, window, std::move(changed), extents);
+    qApp->installNativeEventFilter(m_filter.get());
 }
 
 FrameExtentsWatcher::~FrameExtentsWatcher()
 {
-    if (!m_filter)
-        return;
-    qApp->removeNativeEventFilter(m_filter);
-    delete m_filter;
+    if (m_filter)
+        qApp->removeNativeEventFilter(m_filter.get());
 }

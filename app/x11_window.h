@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -38,5 +39,5 @@ public:
 
 private:
     class Filter;
-    Filter* m_filter = nullptr;
+    std::unique_ptr<Filter> m_filter;
 };

@@ -274,3 +274,37 @@ TEST_F(LiveSettingsTest, UnreadableFileIsSaidInTheErrorBoxAtLoad)
 }
 
 } // namespace
+
+namespace {
+
+// "E&xit" that cannot save asks; staying is the default and keeps the program running.
+TEST_F(LiveSettingsTest, ExitThatCannotSaveOffersToQuitWithoutSaving)
+{
+    writeIni("Top=1\n");
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    for (const bool quit : {false, true}) {
+        auto rig = makeRig();
+        TForm1& form = *rig->form;
+        QStringList asked;
+        form.setUnsavedExitQuestion([&asked, quit](const QString& error) {
+            asked << error;
+            return quit;
+        });
+        form.show();
+        form.ExitCommand();
+        EXPECT_EQ(asked, QStringList{"Unable to write to " + iniPath()});
+        EXPECT_EQ(form.isVisible(), !quit) << (quit ? "quit" : "stay");
+    }
+
+    // A save that works asks nothing.
+    ASSERT_TRUE(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    auto rig = makeRig();
+    bool asked = false;
+    rig->form->setUnsavedExitQuestion([&asked](const QString&) { return asked = true; });
+    rig->form->show();
+    rig->form->ExitCommand();
+    EXPECT_FALSE(asked);
+    EXPECT_FALSE(rig->form->isVisible());
+}
+
+} // namespace

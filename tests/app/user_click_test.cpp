@@ -71,7 +71,7 @@ TEST_F(UserClickTest, EachItemRunsItsBranchBetweenTheAlwaysDoneSteps)
         {&PopupMenu::Suspend, {"SuspendCommand"}},
         {&PopupMenu::ExitWindows, {"ShutDownCommand"}},
         {&PopupMenu::Run, {"RunCommand"}},
-        {&PopupMenu::Exit, {"SaveSettings", "CloseMainWindow"}},
+        {&PopupMenu::Exit, {"ExitCommand"}},
         {&PopupMenu::C_LitSections, {"ColorCommand(0)"}},
         {&PopupMenu::C_UnlitSections, {"ColorCommand(1)"}},
         {&PopupMenu::C_Background, {"ColorCommand(2)"}},

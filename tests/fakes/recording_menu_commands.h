@@ -60,6 +60,7 @@ public:
     void ShowInformation(const QString& text) override { calls << "ShowInformation(" + text + ")"; }
 
     void SaveSettings() override { calls << "SaveSettings"; }
+    void ExitCommand() override { calls << "ExitCommand"; }
     void ReloadConfiguration() override { calls << "ReloadConfiguration"; }
     void ArmBatteryTimer() override { calls << "ArmBatteryTimer"; }
 
