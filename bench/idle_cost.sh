@@ -7,7 +7,8 @@
 # wake-ups (voluntary context switches of the program's threads) and private dirty memory,
 # and the report shows the medians over the windows with Nubo's ratio to each yardstick.
 # An INI file given as the third argument starts Nubo with those settings instead, e.g.
-# bench/perf_every_second.ini for the CPU bar and read-out.
+# bench/perf_every_second.ini for the CPU bar and read-out. NUBO_BASELINE names another
+# build of nubo to run beside it, on a desktop of its own, in the same windows.
 #   bench/idle_cost.sh [WINDOWS [SECONDS [INI]]]   (default 5 windows of 20 s; NUBO_BINARY
 #                                                   defaults to build/bin/nubo)
 set -euo pipefail
@@ -38,6 +39,21 @@ NUBO_SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
 start_nubo
 wait_for 15 nubo_window || fail "nubo window did not appear"
 
+names=(nubo dclock bare_qt)
+if [ -n "${NUBO_BASELINE:-}" ]; then
+  read -r baseline_display BASELINE_SERVER < <(own_display baseline)
+  mkdir -p "$T/baseline"
+  cp "$(dirname "$NUBO_BASELINE")"/* "$T/baseline/"
+  [ -z "$ini" ] || cp "$ini" "$T/baseline/NUBO.INI"
+  DISPLAY=$baseline_display trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel \
+    --height 32 --transparent false --tint 0xffffff >"$T/baseline-trayer.log" 2>&1 &
+  NUBO_PIDS+=($!)
+  DISPLAY=$baseline_display wait_for 10 xdotool search --class trayer || fail "trayer for the baseline did not start"
+  DISPLAY=$baseline_display "$T/baseline/nubo" >"$T/baseline.out" 2>&1 &
+  BASELINE_PID=$!
+  NUBO_PIDS+=($BASELINE_PID)
+  names+=(baseline)
+fi
 read -r dclock_display DCLOCK_SERVER < <(own_display dclock)
 DISPLAY=$dclock_display dclock -geometry 120x40+10+10 -seconds >"$T/dclock.log" 2>&1 &
 DCLOCK_PID=$!
@@ -54,15 +70,14 @@ private_dirty_kib() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup"
 # "cpu_ns_program cpu_ns_server wakeups" of one program and its server.
 sample() { echo "$(cpu_ns "$1") $(cpu_ns "$2") $(wakeups "$1")"; }
 
-names=(nubo dclock bare_qt)
-programs=($NUBO_PID $DCLOCK_PID $BARE_PID)
-servers=($NUBO_SERVER $DCLOCK_SERVER $BARE_SERVER)
+programs=($NUBO_PID $DCLOCK_PID $BARE_PID ${BASELINE_PID:-})
+servers=($NUBO_SERVER $DCLOCK_SERVER $BARE_SERVER ${BASELINE_SERVER:-})
 : >"$T/windows"
 for ((w = 1; w <= windows; w++)); do
   before=()
-  for i in 0 1 2; do before[i]=$(sample "${programs[i]}" "${servers[i]}"); done
+  for i in "${!names[@]}"; do before[i]=$(sample "${programs[i]}" "${servers[i]}"); done
   sleep "$seconds"
-  for i in 0 1 2; do
+  for i in "${!names[@]}"; do
     read -r c0 s0 k0 <<<"${before[i]}"
     read -r c1 s1 k1 < <(sample "${programs[i]}" "${servers[i]}")
     # window name program-ms/min server-ms/min wake-ups/s private-dirty-KiB
@@ -74,20 +89,20 @@ done
 
 echo "medians of $windows windows of $seconds s (CPU in ms per minute)"
 printf '%-8s %10s %10s %10s %12s %16s\n' program program "X server" total "wake-ups/s" "private dirty MiB"
-awk '
+awk -v programs="${names[*]}" '
   function median(list, n,   i, j, t) {
     for (i = 2; i <= n; i++) for (j = i; j > 1 && list[j] < list[j - 1]; j--) { t = list[j]; list[j] = list[j - 1]; list[j - 1] = t }
     return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
   }
   { prog[$2, $1] = $3; serv[$2, $1] = $4; wake[$2, $1] = $5; mem[$2, $1] = $6; total[$2, $1] = $3 + $4; n = $1 }
   END {
-    split("nubo dclock bare_qt", names, " ")
-    for (p = 1; p <= 3; p++) {
+    count = split(programs, names, " ")
+    for (p = 1; p <= count; p++) {
       name = names[p]
       for (w = 1; w <= n; w++) { a[w] = prog[name, w]; b[w] = serv[name, w]; c[w] = total[name, w]; d[w] = wake[name, w]; e[w] = mem[name, w] }
       printf "%-8s %10.2f %10.2f %10.2f %12.3f %16.2f\n", name, median(a, n), median(b, n), median(c, n), median(d, n), median(e, n) / 1024
     }
-    for (p = 2; p <= 3; p++) {
+    for (p = 2; p <= count; p++) {
       for (w = 1; w <= n; w++) r[w] = total["nubo", w] / total[names[p], w]
       printf "nubo / %s, program plus X server, median of the windows: %.2f\n", names[p], median(r, n)
     }

@@ -2,6 +2,7 @@
 #include "platform/clock.h"
 #include "tests/widgets/led_test_support.h"
 #include "widgets/led_clock.h"
+#include "widgets/led_frame.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -34,6 +35,23 @@ void BM_PaintClockOffScreen(benchmark::State& state) { paintEightCells(state, in
 void BM_PaintClockOnScreen(benchmark::State& state) { paintEightCells(state, int(state.range(0)), true); }
 BENCHMARK(BM_PaintClockOffScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaintClockOnScreen)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// What a clock tick costs the kept picture: the next second's caption laid out and its
+// changed cells copied in from their pictures.
+void BM_FrameNextSecond(benchmark::State& state)
+{
+    const int segmentSize = int(state.range(0));
+    const LedStyle style{dmPolygon, segmentSize, qRgb(0, 0, 0), qRgb(0, 0x40, 0), qRgb(0, 255, 0), 1.0};
+    const QSize size = segmentSize == 1 ? QSize(72, 20) : QSize(136 * (segmentSize - 1), 30 * (segmentSize - 1));
+    LedFrame frame;
+    int second = 0;
+    for (auto _ : state) {
+        const QString caption = QStringLiteral("12:34:%1").arg(second, 2, 10, QLatin1Char('0'));
+        benchmark::DoNotOptimize(frame.update(style, size, LayOutCaption(caption, 1, 8, dmPolygon, segmentSize)));
+        second = (second + 1) % 60;
+    }
+}
+BENCHMARK(BM_FrameNextSecond)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Real time running speedup times faster, so a few seconds cover a simulated minute.
 class FastClock final : public Clock {

@@ -42,8 +42,7 @@ void BusNameOwner::takeAnswer(QDBusPendingCallWatcher* call)
         return;
     }
     // A daemon that did not answer in time may answer the next question.
-    if (reply.error().type() == QDBusError::NoReply || reply.error().type() == QDBusError::Timeout
-                          || reply.error().type() == QDBusError::TimedOut)
+    if (IsNoAnswer(reply.error()))
         askOwner();
 }
 
@@ -53,4 +52,10 @@ void BusNameOwner::setOwner(const QString& owner)
         return;
     m_owner = owner;
     emit ownerChanged();
+}
+
+bool IsNoAnswer(const QDBusError& error)
+{
+    return error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout
+           || error.type() == QDBusError::TimedOut;
 }

@@ -4,7 +4,11 @@
 #include <QObject>
 #include <QString>
 
+class QDBusError;
 class QDBusPendingCallWatcher;
+
+// Whether a call failed because the other side did not answer in time (it may still).
+bool IsNoAnswer(const QDBusError& error);
 
 // Which connection owns a well-known name on a bus, followed without waiting on the bus:
 // one asynchronous GetNameOwner at start, then the daemon's NameOwnerChanged signals.

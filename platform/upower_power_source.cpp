@@ -2,7 +2,6 @@
 
 #include "platform/bus_name_owner.h"
 
-#include <QDBusArgument>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QTimer>
@@ -56,7 +55,6 @@ UPowerPowerSource::UPowerPowerSource(QDBusConnection bus, QObject* parent)
     connect(m_owner, &BusNameOwner::ownerChanged, this, &UPowerPowerSource::onOwnerChanged);
 }
 
-UPowerPowerSource::~UPowerPowerSource() = default;
 
 void UPowerPowerSource::refresh()
 {
@@ -115,18 +113,15 @@ void UPowerPowerSource::takeReply(Object object, QDBusPendingCallWatcher* call, 
         return;
     m_reading[object] = false;
     const QDBusPendingReply<QVariantMap> reply = *call;
-    const bool timedOut = reply.isError()
-                          && (reply.error().type() == QDBusError::NoReply || reply.error().type() == QDBusError::Timeout
-                          || reply.error().type() == QDBusError::TimedOut);
+    const bool noAnswer = reply.isError() && IsNoAnswer(reply.error());
     if (!reply.isError()) {
         apply(object, reply.value());
         m_read[object] = true;
     }
-    if (m_reread[object] || timedOut) {
+    if (m_reread[object] || noAnswer) {
         // A value was invalidated meanwhile, or UPower is stuck: its next answer counts.
         m_reread[object] = false;
         readObject(object);
-        return;
     }
 
     const bool answered = m_read[Manager] && m_read[Device];
@@ -137,7 +132,8 @@ void UPowerPowerSource::takeReply(Object object, QDBusPendingCallWatcher* call, 
     } else {
         updateStatus();
     }
-    if (m_refreshing && !m_reading[Manager] && !m_reading[Device]) {
+    // A stuck UPower does not hold up the notice of a resume; the cache follows when it answers.
+    if (m_refreshing && (noAnswer || (!m_reading[Manager] && !m_reading[Device]))) {
         m_refreshing = false;
         emit refreshed();
     }

@@ -37,7 +37,6 @@ class UPowerPowerSource final : public PowerSource {
     Q_OBJECT
 public:
     explicit UPowerPowerSource(QDBusConnection bus, QObject* parent = nullptr);
-    ~UPowerPowerSource() override;
 
     PowerStatus read() override { return m_status; }
 

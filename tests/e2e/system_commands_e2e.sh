@@ -34,7 +34,7 @@ PATH="$T/bin:$PATH" WAYLAND_DISPLAY=wayland-nubo-none XDG_SESSION_TYPE=wayland s
 # when the window flags change, so it is looked up each time.
 main_window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
     if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
        && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
       echo "$w"

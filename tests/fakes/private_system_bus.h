@@ -104,6 +104,11 @@ public:
         }
     }
 
+    // Freezes the mock started last, as a service stuck in a call would be; thawLastMock()
+    // lets it go on.
+    void freezeLastMock() { signalLastMock(SIGSTOP); }
+    void thawLastMock() { signalLastMock(SIGCONT); }
+
     bool hasOwner(const QString& busName) const
     {
         QDBusMessage call = QDBusMessage::createMethodCall(
@@ -130,8 +135,15 @@ private:
             ::kill(pid_t(m_daemon.processId()), signal);
     }
 
+    void signalLastMock(int signal)
+    {
+        if (!m_mocks.empty() && m_mocks.back()->state() == QProcess::Running)
+            ::kill(pid_t(m_mocks.back()->processId()), signal);
+    }
+
     static void stop(QProcess& process)
     {
+        ::kill(pid_t(process.processId()), SIGCONT);
         if (process.state() == QProcess::NotRunning)
             return;
         process.terminate();

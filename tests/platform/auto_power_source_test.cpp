@@ -148,6 +148,25 @@ TEST_F(AutoSource, OneNoticePerResume)
     EXPECT_EQ(notices.count(), 6);
 }
 
+TEST_F(AutoSource, AStuckUPowerDoesNotHoldUpTheResumeNotice)
+{
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": true})")));
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, NoSysfs, 0);
+    SignalCount notices(&source, &PowerSource::powerChanged);
+    ASSERT_TRUE(WaitUntil([&] { return notices.count() == 1; }, 3000));
+
+    m_bus.freezeLastMock();
+    QElapsedTimer timer;
+    timer.start();
+    emitPrepareForSleep(false);
+    EXPECT_TRUE(WaitUntil([&] { return notices.count() == 2; }, 8000));
+    EXPECT_LT(timer.elapsed(), 7000);
+    m_bus.thawLastMock();
+    EXPECT_EQ(source.read(), (PowerStatus{0, 255, -1}));
+}
+
 TEST_F(AutoSource, IgnoresAResumeFromAnotherSender)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));

@@ -1,0 +1,81 @@
+#include "app/popup_menu.h"
+#include "main_window_fixture.h"
+#include "wallpaper/picture_fixtures.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+
+#include <dirent.h>
+
+namespace {
+
+// The main window with its real wallpaper changer. No desktop is named in the environment
+// while a test runs, so no test sets the wallpaper of the desktop it runs on.
+class WallpaperWiringTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"XDG_CURRENT_DESKTOP", "DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"}) {
+            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            qunsetenv(name);
+        }
+        ASSERT_TRUE(QDir().mkpath(pictures()));
+    }
+
+    void TearDown() override
+    {
+        for (const Saved& saved : m_saved) {
+            if (saved.set)
+                qputenv(saved.name, saved.value);
+        }
+    }
+
+    QString pictures() const { return programDirectory() + QStringLiteral("pictures/"); }
+
+private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> m_saved;
+};
+
+QString lastListed(const QString& directory)
+{
+    QString last;
+    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
+    while (const dirent* entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            last = QFile::decodeName(entry->d_name);
+    }
+    ::closedir(dir);
+    return last;
+}
+
+TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenuNamesIt)
+{
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
+        ASSERT_TRUE(WriteFileBytes(pictures() + QLatin1String(name), "BM"));
+    writeIni(QStringLiteral("Wallpaper Random=0\nWallpaper Sequential=0\nWallPaper Directory=%1\n").arg(pictures()));
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+
+    rig->form->wallpaperChanger().SetNextWallpaper();
+    EXPECT_EQ(rig->form->PopupMenu1->Delete1->text(),
+              QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
+}
+
+TEST_F(WallpaperWiringTest, PortableCopyWritesTheBitmapIntoItsProgramDirectory)
+{
+    ASSERT_TRUE(MakeJpeg(pictures() + QStringLiteral("photo.jpg"), 12, 8));
+    writeIni(QStringLiteral("WallPaper Directory=%1\n").arg(pictures()));
+    auto rig = makeRig();
+    rig->form->LoadSettingsNow();
+
+    rig->form->wallpaperChanger().SetNextWallpaper();
+    EXPECT_EQ(QFileInfo(programDirectory() + QStringLiteral("NuboWall.bmp")).size(), 54 + 36 * 8);
+}
+
+}  // namespace
