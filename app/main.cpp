@@ -88,9 +88,7 @@ int main(int argc, char** argv)
     const QString programDirectory = ProgramDirectory();
     // One program per settings file, or the last to exit writes over the other's options:
     // per program folder for a portable copy, per user for an install.
-    const SettingsLocation settingsLocation(programDirectory, UserConfigHome());
-    const QString settingsFolder = settingsLocation.portable()
-        ? programDirectory : QFileInfo(settingsLocation.userFilePath()).absolutePath();
+    const QString settingsFolder = SettingsLocation(programDirectory, UserConfigHome()).settingsDirectory();
     SingleInstance instance(settingsFolder);
     if (!instance.isFirst()) {
         std::fprintf(stderr, "nubo: already running with the settings in %s\n",

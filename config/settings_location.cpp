@@ -45,6 +45,15 @@ QString SettingsLocation::writePath() const
     return user;
 }
 
+QString SettingsLocation::settingsDirectory() const
+{
+    if (m_portable)
+        return m_programDirectory;
+    const QString directory = QFileInfo(userFilePath()).absolutePath();
+    QDir().mkpath(directory);
+    return directory + QLatin1Char('/');
+}
+
 bool SettingsLocation::IsDirectoryWritable(const QString& directory)
 {
     // access() also answers for a file system mounted read-only.

@@ -28,6 +28,9 @@ public:
     QString writePath() const;
 
     bool portable() const { return m_portable; }
+    // The folder of this user's settings: the program directory of a portable copy, else
+    // the user's own folder, made when it is missing. One running program per such folder.
+    QString settingsDirectory() const;
     QString userFilePath() const;
 
     static bool IsDirectoryWritable(const QString& directory);

@@ -41,7 +41,7 @@ tone n3 0.25 sine 784 vol 0.5
 sox_ "$work/n1.wav" "$work/n2.wav" "$work/n3.wav" "${format[@]}" "$out/NEEDED.WAV" pad 0 0.1
 
 # --- The talking clock -----------------------------------------------------------------
-# segment FROM_MS TO_MS WORDS: speaks WORDS, trimmed, slowed never, hurried when it would
+# segment FROM_MS TO_MS WORDS: speaks WORDS, trimmed of its silence and sped up where it would
 # not fit, starting margin_ms after FROM_MS.
 inputs=()
 segment() {

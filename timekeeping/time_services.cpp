@@ -6,9 +6,9 @@
 #include "platform/sound_output.h"
 #include "timekeeping/date_time.h"
 #include "timekeeping/format_date_time.h"
-#include "timekeeping/time_to_str.h"
 #include "timekeeping/voice_segments.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -49,7 +49,7 @@ TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, TimeView& vie
 
 qint64 TimeServices::nowMs() const
 {
-    return m_clock.now().toMSecsSinceEpoch();
+    return m_clock.msecsSinceEpoch();
 }
 
 double TimeServices::nowValue() const
@@ -67,11 +67,12 @@ void TimeServices::LEDClock1Timer()
     if (m_countdown.running && mode == TimerMode::Countdown)
         refreshCountdown();
 
-    const QDateTime now = m_clock.now();
-    updateTitle(now);
+    const qint64 now = nowMs();
+    const QTime timeOfDay = m_localTime.at(now);
+    updateTitle(now, timeOfDay);
     runAlarmSlots();
-    updateTrayTip(now);
-    hourlyChime(now.time());
+    updateTrayTip(now, timeOfDay);
+    hourlyChime(timeOfDay);
 
     const QString missed = m_missed.takeReport(m_locale);
     if (!missed.isEmpty())
@@ -98,18 +99,20 @@ void TimeServices::refreshCountdown()
 }
 
 // The title is formatted once a second, however fast the clock ticks.
-void TimeServices::updateTitle(const QDateTime& now)
+void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 {
-    const qint64 second = now.toSecsSinceEpoch();
+    const qint64 second = nowMs / 1000;
     if (second == m_titleSecond)
         return;
     m_titleSecond = second;
-    m_view.setApplicationTitle(TimeToStr(now.time(), m_locale));
+    m_view.setApplicationTitle(m_titleText.format(timeOfDay, m_locale));
 }
 
 void TimeServices::runAlarmSlots()
 {
     std::array<AlarmSetting, AlarmCount>& alarms = m_view.plainSettings().alarms;
+    if (std::none_of(alarms.begin(), alarms.end(), [](const AlarmSetting& slot) { return slot.on; }))
+        return;
     // Read once; read again only after something took time (a save, a sound, a box).
     double now = nowValue();
     for (int index = 0; index < AlarmCount; ++index) {
@@ -136,25 +139,25 @@ void TimeServices::runAlarmSlots()
 }
 
 // Built at the first tick of each minute's second 0.
-void TimeServices::updateTrayTip(const QDateTime& now)
+void TimeServices::updateTrayTip(qint64 nowMs, const QTime& timeOfDay)
 {
-    if (now.time().second() != 0)
+    if (timeOfDay.second() != 0)
         return;
-    const qint64 minute = now.toSecsSinceEpoch() / 60;
+    const qint64 minute = nowMs / 60000;
     if (minute == m_tipMinute)
         return;
     m_tipMinute = minute;
-    m_view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), now, m_locale)
+    m_view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), m_clock.now(), m_locale)
                       + QStringLiteral("  Battery Life: ") + m_view.batteryTimeText() + QStringLiteral("hrs ")
                       + m_view.batteryChargeText().left(3) + u'%');
 }
 
-void TimeServices::hourlyChime(const QTime& now)
+void TimeServices::hourlyChime(const QTime& timeOfDay)
 {
     const int mode = m_view.plainSettings().chimer;
     if (mode <= 0)
         return;
-    if (now.minute() != 0) {
+    if (timeOfDay.minute() != 0) {
         m_hourChimed = false;
         return;
     }
@@ -164,7 +167,7 @@ void TimeServices::hourlyChime(const QTime& now)
     if (mode == 3)
         SayTheTime();
     else
-        PlayWaveFile(ChimeWave, chimeCount(mode, now.hour()));
+        PlayWaveFile(ChimeWave, chimeCount(mode, timeOfDay.hour()));
 }
 
 void TimeServices::PrepareForSleep(bool start)

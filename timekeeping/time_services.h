@@ -1,6 +1,7 @@
 #pragma once
 
 #include "config/plain_settings.h"
+#include "timekeeping/format_date_time.h"
 #include "timekeeping/missed_alarms.h"
 #include "timekeeping/stopwatch.h"
 #include "timekeeping/time_commands.h"
@@ -88,10 +89,10 @@ private:
     qint64 nowMs() const;
     double nowValue() const;
     void refreshCountdown();
-    void updateTitle(const QDateTime& now);
+    void updateTitle(qint64 nowMs, const QTime& timeOfDay);
     void runAlarmSlots();
-    void updateTrayTip(const QDateTime& now);
-    void hourlyChime(const QTime& now);
+    void updateTrayTip(qint64 nowMs, const QTime& timeOfDay);
+    void hourlyChime(const QTime& timeOfDay);
     void stopBoth();
 
     SoundOutput& m_sound;
@@ -102,6 +103,10 @@ private:
     Stopwatch m_stopwatch;
     Countdown m_countdown;
     bool m_hourChimed = false;
+    // The tick reads the instant and turns it into the local time of day without a
+    // time-zone lookup; the full local date-time is read only where one is needed.
+    LocalTimeOfDay m_localTime;
+    LongTimeText m_titleText;
     qint64 m_titleSecond = -1;  // the second (since 1970) the title shows
     qint64 m_tipMinute = -1;    // the minute (since 1970) whose tip was built
     MissedAlarms m_missed;

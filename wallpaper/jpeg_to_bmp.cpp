@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <cstdint>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -185,7 +186,8 @@ Outcome decodeToBmp(Conversion& job)
     const JDIMENSION height = cinfo.output_height;
     const std::size_t stride = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
     const qint64 fileSize = BmpHeaderSize + qint64(stride) * height;
-    if (!fitsFreeSpace(job.outputDirectory, fileSize)) {
+    // The file header holds the size in 32 bits.
+    if (fileSize > qint64(UINT32_MAX) || !fitsFreeSpace(job.outputDirectory, fileSize)) {
         jpeg_destroy_decompress(&cinfo);
         return Outcome::Invalid;
     }

@@ -88,6 +88,13 @@ TEST_F(SettingsLocationTest, WithoutAShippedFileTheUsersCopyIsMadeByTheSave)
     EXPECT_TRUE(QDir(configHome() + "/nubo").exists());
 }
 
+TEST_F(SettingsLocationTest, EachUserOfAnInstallHasASettingsFolderOfTheirOwn)
+{
+    EXPECT_EQ(location(true).settingsDirectory(), programDirectory());
+    EXPECT_EQ(location(false).settingsDirectory(), configHome() + "/nubo/");
+    EXPECT_TRUE(QDir(configHome() + "/nubo").exists());
+}
+
 TEST_F(SettingsLocationTest, AConfigurationHomeThatCannotBeMadeIsAnError)
 {
     writeAll(configHome(), "a file where the directory should be");

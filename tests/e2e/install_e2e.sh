@@ -35,16 +35,23 @@ USER_HOME=$T/home
 mkdir -p "$USER_HOME"
 chown nobody:nogroup "$USER_HOME"
 
-setpriv --reuid=nobody --regid=nogroup --clear-groups \
-  env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$USER_HOME" XDG_CONFIG_HOME="$USER_HOME/cfg" \
-  PULSE_SERVER="$PULSE_SERVER" DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: \
-  "$PREFIX/bin/nubo" >"$T/nubo.out" 2>&1 &
+# as_user USER HOME: AS_USER becomes the command prefix that runs a program as that user,
+# with a desktop session's variables only (a prefix, not a function, so that $! of a
+# program started in the background is the program's own pid).
+as_user() {
+  AS_USER=(setpriv --reuid="$1" --regid="$(id -g "$1")" --clear-groups
+    env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$2" XDG_CONFIG_HOME="$2/cfg"
+    PULSE_SERVER="$PULSE_SERVER" DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled:)
+}
+
+as_user nobody "$USER_HOME"
+"${AS_USER[@]}" "$PREFIX/bin/nubo" >"$T/nubo.out" 2>&1 &
 NUBO_PID=$!
 NUBO_PIDS+=($NUBO_PID)
 
 main_window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
     if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
        && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
       echo "$w"

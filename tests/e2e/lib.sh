@@ -187,7 +187,7 @@ open_menu_window() {
 menu_open() { open_menu_window >/dev/null; }
 menu_closed() { ! open_menu_window >/dev/null; }
 
-window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 
 # openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.
 # Its minimise animation is turned off, so that a test acts on what a minimise leaves without
@@ -226,7 +226,7 @@ outer_geometry() {
 main_window_id() {
   local w
   for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_UTILITY && { echo "$w"; return 0; }
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_UTILITY >/dev/null && { echo "$w"; return 0; }
   done
   return 1
 }

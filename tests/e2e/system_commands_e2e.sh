@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The system commands of the real program under Xvfb, with logind and UPower mocks, started from a
 # program directory whose name holds blanks, quotes and a dollar sign, in what looks like
-# a Wayland session with XWayland: "Suspe&nd" asks first and only then calls logind,
+# a Wayland session with XWayland: "Suspe&nd" and "Sh&ut Down Windows" ask first and only then call logind,
 # "&Run..." and a user command run the user's command lines, "Edit &Configuration File..."
 # hands the settings file as one argument to the desktop's opener, and nothing the
 # program set for its own start reaches what it launches.
@@ -34,7 +34,7 @@ PATH="$T/bin:$PATH" WAYLAND_DISPLAY=wayland-nubo-none XDG_SESSION_TYPE=wayland s
 # when the window flags change, so it is looked up each time.
 main_window() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
     if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
        && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
       echo "$w"
@@ -82,6 +82,12 @@ open_menu n n Return
 answer_box "Nubo! Suspend" Return
 wait_for 5 test "$(suspend_calls)" = 1 || fail "a confirmed suspend did not call Suspend(true): $(logind_calls)"
 pass "Suspend confirmed calls logind's Suspend, interactive"
+
+open_menu u
+answer_box "Nubo! Exit Windows" Return
+wait_for 5 bash -c "$(declare -f logind_calls); logind_calls | grep -q \"'PowerOff', \[<true>\]\"" \
+  || fail "a confirmed shut-down did not call PowerOff(true): $(logind_calls)"
+pass "Shut Down Windows confirmed calls logind's PowerOff, interactive"
 
 open_menu r
 wait_for 5 xdotool search --onlyvisible --name '^Nubo to Run!$' || fail "no Run prompt"

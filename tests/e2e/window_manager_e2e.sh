@@ -4,6 +4,7 @@
 # restarts; boxes stack above the window; the window manager's minimise, maximise and close act
 # as the program's own commands; a second start from the folder brings up the first one.
 source "$(dirname "$0")/lib.sh"
+# Pipes into grep read all the input: under pipefail a grep -q that stops early fails the writer.
 
 start_laptop_desktop
 start_window_manager
@@ -75,13 +76,13 @@ box_above_main() {
   main=$(printf '0x%x' "$(main_window_id)")
   for w in $(stacking); do
     [ "$w" = "$main" ] && { seen_main=1; continue; }
-    [ -n "$seen_main" ] && xprop -id "$w" WM_TRANSIENT_FOR | grep -q "# $main\$" && BOX=$w
+    [ -n "$seen_main" ] && xprop -id "$w" WM_TRANSIENT_FOR | grep "# $main\$" >/dev/null && BOX=$w
   done
   [ -n "${BOX:-}" ]
 }
 window_title() { xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
 
-xprop -id "$(main_window_id)" _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE || fail "the main window does not stay on top"
+xprop -id "$(main_window_id)" _NET_WM_STATE | grep _NET_WM_STATE_ABOVE >/dev/null || fail "the main window does not stay on top"
 menu_keys Up Up Right a u   # "Other& Bits" > "&Allow for Older APM" > "&Update Interval..."
 BOX=; wait_for 10 box_above_main || fail "no prompt stacked above the main window: $(stacking | tr '\n' ' ')"
 [ "$(window_title "$BOX")" = "Update Interval" ] || fail "the window above the main window is '$(window_title "$BOX")'"
@@ -99,7 +100,7 @@ pass "Return closes the error box"
 # "&Reload Configuration" places the window as the start does; with "Hide Title" 1 in the file
 # it ticks "&No Title" but leaves the title, and "Stay On &Top" keeps that title. (The width
 # follows the tick, as the width table says, so only the corner is checked here.)
-outer_at() { local w; w=$(main_window_id) && [ -n "$w" ] && outer_geometry "$w" | grep -q "^$1 "; }
+outer_at() { local w; w=$(main_window_id) && [ -n "$w" ] && outer_geometry "$w" | grep "^$1 " >/dev/null; }
 printf '[NUBO]\nTop=300\nLeft=520\nHide Title=1\n' >"$PROGRAM_DIR/NUBO.INI"
 menu_keys Up Up Right r   # "Other& Bits" > "&Reload Configuration"
 wait_for 10 outer_at "520 300" || fail "after a reload: outer $(outer_now), expected at 520 300"
@@ -117,7 +118,7 @@ pass "Reload places the outer corner, and Stay On Top after it keeps the title s
 # iconified) with the item ticked, as "&Save Options" from the tray icon's menu shows.
 WID=$(main_window_id)
 xdotool windowminimize "$WID"
-withdrawn() { ! xprop -id "$WID" WM_STATE | grep -qi 'window state: \(Normal\|Iconic\)'; }
+withdrawn() { ! xprop -id "$WID" WM_STATE | grep -i 'window state: \(Normal\|Iconic\)' >/dev/null; }
 wait_for 10 withdrawn || fail "the minimised window is not in the tray: $(xprop -id "$WID" WM_STATE)"
 icon_embedded || fail "no tray icon left"
 read -r IX IY IW IH < <(window_geometry "$(tray_icon_window)")
@@ -126,6 +127,34 @@ wait_for 10 menu_open || fail "the tray icon opened no menu"
 xdotool key Up Up Right s   # "Other& Bits" > "&Save Options"
 wait_for 10 grep -qx 'Minimized=1' "$PROGRAM_DIR/NUBO.INI" || fail "the window manager's minimise did not tick Minimize"
 pass "the window manager's minimise is Minimize: to the tray, ticked"
+
+# With the window in the tray, a box still shows: it belongs to the hidden window.
+# viewable_transient_of WID: prints the topmost shown window transient for WID.
+viewable_transient_of() {
+  local w found=
+  for w in $(stacking); do
+    if xprop -id "$w" WM_TRANSIENT_FOR | grep "# $1\$" >/dev/null && xwininfo -id "$w" | grep IsViewable >/dev/null; then
+      found=$w
+    fi
+  done
+  [ -n "$found" ] && echo "$found"
+}
+HIDDEN=$(printf '0x%x' "$WID")
+# 8 pixels from the last click on the icon, so that it is no double click.
+xdotool mousemove $((IX + IW / 2 + 8)) $((IY + IH / 2)) click 1
+wait_for 10 menu_open || fail "the tray icon opened no menu for the prompt"
+xdotool key Up Up Right a u
+wait_for 10 viewable_transient_of "$HIDDEN" || fail "no prompt shown while minimised"
+PROMPT=$(viewable_transient_of "$HIDDEN")
+xdotool key ctrl+a
+xdotool type abc
+xdotool key Return
+box_shown() { local w; w=$(viewable_transient_of "$HIDDEN") && [ "$w" != "$PROMPT" ]; }
+wait_for 10 box_shown || fail "no error box shown while minimised"
+xdotool key Return
+no_box() { ! viewable_transient_of "$HIDDEN" >/dev/null; }
+wait_for 10 no_box || fail "the error box shown while minimised did not close"
+pass "while minimised, the prompt and the error box show"
 
 # A second start from the folder says so, ends with 0 and brings the first one's window back.
 status=0; "$NUBO" >"$T/second.out" 2>&1 || status=$?
