@@ -148,6 +148,21 @@ TEST_F(AutoSource, OneNoticePerResume)
     EXPECT_EQ(notices.count(), 6);
 }
 
+// The time services hear both halves, in order, to tell of alarms missed while asleep.
+TEST_F(AutoSource, PassesOnGoingToSleepAndWaking)
+{
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, NoSysfs, 0);
+    ASSERT_TRUE(WaitUntil([&] { return link.state() == SystemBusLink::State::Connected; }, 3000));
+    std::vector<bool> heard;
+    QObject::connect(&source, &AutoPowerSource::preparingForSleep, [&](bool start) { heard.push_back(start); });
+    emitPrepareForSleep(true);
+    emitPrepareForSleep(false);
+    EXPECT_TRUE(WaitUntil([&] { return heard.size() == 2; }, 3000));
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+}
+
 TEST_F(AutoSource, AStuckUPowerDoesNotHoldUpTheResumeNotice)
 {
     ASSERT_TRUE(m_bus.startMock(QStringLiteral("logind"), Login1));
