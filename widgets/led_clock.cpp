@@ -89,7 +89,7 @@ void TLEDClock::updateTimer(const QTime& now)
         m_tickTimer->setTimerType(Qt::PreciseTimer);
         m_tickTimer->start(msUntilNextSecond(now));
     } else {
-        m_tickTimer->setSingleShot(false);
+        m_tickTimer->setSingleShot(true);
         m_tickTimer->setTimerType(Qt::CoarseTimer);
         m_tickTimer->start(m_interval);
     }
@@ -113,9 +113,9 @@ void TLEDClock::timerTick()
         m_lastShown = shown;
         setCaption(ClockCaption(m_timeText.format(shown, locale())));
     }
-    // Armed before OnTimer: a handler may open a modal box, whose event loop must keep
-    // the clock ticking.
-    if (m_tickTimer->isSingleShot() && ticksOncePerSecond())
-        updateTimer(now);
+    // Armed again before OnTimer: a handler may open a modal box, whose event loop must
+    // keep the clock ticking, and Qt does not fire a timer again while its own timeout
+    // is still being handled.
+    updateTimer(now);
     emit OnTimer(this);
 }

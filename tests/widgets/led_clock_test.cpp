@@ -224,19 +224,27 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     clock.timerTick();
     expectNextTickIn(102);
 
+    // A stopwatch tick keeps its own pace, whatever the second: each tick arms the next
+    // one a whole interval on.
     clock.setInterval(1);
-    EXPECT_FALSE(timer->isSingleShot()) << "a stopwatch tick keeps its own pace";
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 1);
+    time.advanceMs(37);
+    clock.timerTick();
     EXPECT_EQ(timer->interval(), 1);
 
     clock.setInterval(2000);
-    EXPECT_FALSE(timer->isSingleShot());
     EXPECT_EQ(timer->interval(), 2000);
+    EXPECT_GT(timer->remainingTime(), 1950);
 }
 
-TEST_F(LedClock, ATickKeepsComingWhileAnOnTimerHandlerRunsAModalLoop)
+// The once-a-second tick and the fast tick of a running stopwatch alike.
+class LedClockModalLoop : public LedClock, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LedClockModalLoop, ATickKeepsComingWhileAnOnTimerHandlerRunsAModalLoop)
 {
     TLEDClock clock;
-    clock.setInterval(300);
+    clock.setInterval(GetParam());
     bool insideHandler = false;
     bool tickedInsideHandler = false;
     QEventLoop nested;
@@ -258,6 +266,8 @@ TEST_F(LedClock, ATickKeepsComingWhileAnOnTimerHandlerRunsAModalLoop)
     loop.exec();
     EXPECT_TRUE(tickedInsideHandler) << "the clock stopped while the handler's nested loop ran";
 }
+
+INSTANTIATE_TEST_SUITE_P(Intervals, LedClockModalLoop, ::testing::Values(300, 16));
 
 TEST_F(LedClock, IntervalIsClampedToItsRange)
 {
