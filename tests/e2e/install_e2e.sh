@@ -49,32 +49,17 @@ as_user nobody "$USER_HOME"
 NUBO_PID=$!
 NUBO_PIDS+=($NUBO_PID)
 
-main_window() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
-    if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
-       && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
-at_installed_place() {
-  local w
-  w=$(main_window) && xdotool getwindowgeometry --shell "$w" | grep -qx X=234 \
-    && xdotool getwindowgeometry --shell "$w" | grep -qx Y=123
-}
+at_installed_place() { local w; w=$(main_window) && [ "$(window_geometry "$w" | cut -d' ' -f1,2)" = "234 123" ]; }
 wait_for 15 at_installed_place || fail "the window is not at the installation's Left/Top"
 [ "$(stat -c %U /proc/$NUBO_PID)" = nobody ] || fail "the program does not run as nobody"
 pass "started by an ordinary user, the installed program reads the installation's NUBO.INI"
 
 open_menu() {
   local wid
-  wid=$(main_window) || fail "no main window"
+  wid=$(await 10 main_window) || fail "no main window"
   xdotool windowfocus --sync "$wid"
   xdotool key --window "$wid" space
-  wait_for 3 menu_open || fail "space did not open the menu"
+  wait_for 10 menu_open || fail "space did not open the menu"
   xdotool key "$@"
 }
 

@@ -22,7 +22,8 @@ as_user() {
     DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: \
     "$PREFIX/bin/nubo" "$@" >"$out" 2>&1
 }
-has_window() { xdotool search --onlyvisible --pid "$1" --class '^nubo$' >/dev/null 2>&1; }
+# --all: without it xdotool takes a window of either the pid or the class, the other user's included.
+has_window() { xdotool search --all --onlyvisible --pid "$1" --class '^nubo$' >/dev/null 2>&1; }
 
 as_user nobody "$T/nobody.out" &
 NOBODY=$!

@@ -36,15 +36,40 @@ trap nubo_cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
 
-# wait_for TIMEOUT_SECONDS COMMAND...: retries COMMAND until it succeeds.
+# Microseconds since the epoch: $SECONDS counts whole seconds, so a deadline taken from it
+# may come almost at once.
+now_us() { echo "${EPOCHREALTIME/./}"; }
+
+# wait_for TIMEOUT_SECONDS COMMAND...: retries COMMAND until it succeeds; fails once a try
+# that began after the deadline has failed too.
 wait_for() {
   local timeout=$1; shift
-  local deadline=$((SECONDS + timeout))
-  until "$@" >/dev/null 2>&1; do
-    [ $SECONDS -lt $deadline ] || return 1
+  local deadline=$(($(now_us) + timeout * 1000000)) began
+  while began=$(now_us); ! "$@" >/dev/null 2>&1; do
+    [ "$began" -lt "$deadline" ] || return 1
     sleep 0.05
   done
 }
+
+# await TIMEOUT_SECONDS COMMAND...: as wait_for, and prints what the successful try printed.
+await() {
+  local timeout=$1; shift
+  local deadline=$(($(now_us) + timeout * 1000000)) began out
+  while began=$(now_us); ! out=$("$@" 2>/dev/null); do
+    [ "$began" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+  printf '%s\n' "$out"
+}
+
+# A search that lists at least one window. xdotool ends with BadWindow when a window goes
+# away while it walks the tree, so searches outside a retry go through find_window.
+some_window() {
+  local found
+  found=$(xdotool search "$@") && [ -n "$found" ] && echo "${found%%$'\n'*}"
+}
+# find_window TIMEOUT_SECONDS SEARCH_ARGS...: the first window xdotool search finds.
+find_window() { local timeout=$1; shift; await "$timeout" some_window "$@"; }
 
 # A private program directory holding a copy of nubo (and its sound files), so NUBO.INI lands there.
 make_program_dir() {
@@ -165,9 +190,20 @@ start_nubo() {
   NUBO_PIDS+=($NUBO_PID)
 }
 
-# The main window: the program's visible top-level window of class nubo.
-nubo_window() {
-  xdotool search --sync --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null | head -n 1
+# The main window on a display without a window manager: the program's visible window of
+# class nubo whose parent is the root window and that is no menu. Qt may replace it when the
+# window flags change, so it is looked up each time. (--all: without it xdotool takes any
+# window of the pid or of the class, another program's one included.)
+main_window() {
+  local w info
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+    info=$(xwininfo -children -id "$w" && xwininfo -id "$w") 2>/dev/null || continue
+    grep -q 'Parent window id: .*(the root window)' <<<"$info" || continue
+    grep -q 'Override Redirect State: no' <<<"$info" || continue
+    echo "$w"
+    return 0
+  done
+  return 1
 }
 
 # A mapped pop-up menu of the program: an override-redirect top-level window taller than
@@ -175,7 +211,7 @@ nubo_window() {
 open_menu_window() {
   local w info
   for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
-    info=$(xwininfo -children -id "$w"; xwininfo -id "$w")
+    info=$(xwininfo -children -id "$w" && xwininfo -id "$w") 2>/dev/null || continue
     grep -q 'Parent window id: .*(the root window)' <<<"$info" || continue
     grep -q 'Override Redirect State: yes' <<<"$info" || continue
     [ "$(awk '/Height:/ {print $NF}' <<<"$info")" -gt 40 ] || continue
@@ -225,7 +261,7 @@ outer_geometry() {
 # The program's main window: its visible tool window (the tray icon's window is none).
 main_window_id() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
     xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_UTILITY >/dev/null && { echo "$w"; return 0; }
   done
   return 1
@@ -245,10 +281,11 @@ outer_now() {
 
 # The XEmbed tray icon: a window of class nubo somewhere below one of trayer's windows.
 tray_icon_window() {
-  local panel
-  for panel in $(xdotool search --class trayer); do
-    xwininfo -tree -id "$panel" | awk '/^ +0x.*\("nubo" "nubo"\)/ {print $1; found=1; exit} END {exit !found}' \
-      && return 0
+  local panel tree
+  for panel in $(xdotool search --class trayer 2>/dev/null); do
+    # awk reads the whole tree: an awk that stopped early would fail xwininfo's write.
+    tree=$(xwininfo -tree -id "$panel" 2>/dev/null) || continue
+    awk '/^ +0x.*\("nubo" "nubo"\)/ && !found {print $1; found=1} END {exit !found}' <<<"$tree" && return 0
   done
   return 1
 }

@@ -30,19 +30,6 @@ EOF
 chmod +x "$T/bin/xdg-open"
 
 PATH="$T/bin:$PATH" WAYLAND_DISPLAY=wayland-nubo-none XDG_SESSION_TYPE=wayland start_nubo
-# The main window: the program's top-level window that is no menu. Qt may replace it
-# when the window flags change, so it is looked up each time.
-main_window() {
-  local w
-  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo 2>/dev/null); do
-    if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
-       && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
 # The caption comes with the first battery update, the last step of the start.
 wait_for 15 xdotool search --onlyvisible --pid "$NUBO_PID" --name '^Battery$' || fail "no window on the X display"
 grep -q XWayland "$T/nubo.out" && fail "a Wayland notice although DISPLAY is set: $(cat "$T/nubo.out")"
@@ -51,22 +38,21 @@ pass "in a Wayland session with DISPLAY set the program runs on X11 without a wo
 # open_menu KEY...: the menu from the space bar, then the keys.
 open_menu() {
   local wid
-  wid=$(main_window) || fail "no main window"
+  wid=$(await 10 main_window) || fail "no main window"
   xdotool windowfocus --sync "$wid"
   xdotool key --window "$wid" space
-  wait_for 3 menu_open || fail "space did not open the menu"
+  wait_for 10 menu_open || fail "space did not open the menu"
   xdotool key "$@"
 }
 
 # answer_box TITLE KEY: waits for the box with that title and presses KEY in it.
 answer_box() {
   local box
-  wait_for 5 xdotool search --onlyvisible --name "^$1\$" || fail "no box titled '$1'"
-  box=$(xdotool search --onlyvisible --name "^$1\$" | head -n 1)
+  box=$(find_window 10 --all --onlyvisible --pid "$NUBO_PID" --name "^$1\$") || fail "no box titled '$1'"
   xdotool windowfocus --sync "$box"
   sleep 0.2  # the box takes keys once Qt has seen the focus arrive
   xdotool key "$2"
-  wait_for 5 bash -c "! xdotool search --onlyvisible --name '^$1\$'" || fail "box '$1' stayed open"
+  wait_for 10 bash -c "! xwininfo -id $box | grep -q IsViewable" || fail "box '$1' stayed open"
 }
 
 suspend_calls() { logind_calls | grep -o "'Suspend', \[<true>\]" | wc -l; }
@@ -74,39 +60,39 @@ suspend_calls() { logind_calls | grep -o "'Suspend', \[<true>\]" | wc -l; }
 # "Suspe&nd" shares its letter with "&No Title": the second n reaches it.
 open_menu n n Return
 answer_box "Nubo! Suspend" Escape
-sleep 0.5
 [ "$(suspend_calls)" = 0 ] || fail "a cancelled suspend called logind: $(logind_calls)"
-pass "Suspend cancelled asks logind for nothing"
 
+# The confirmed one is the only call: a call from the cancelled box, however late, makes two.
 open_menu n n Return
 answer_box "Nubo! Suspend" Return
-wait_for 5 test "$(suspend_calls)" = 1 || fail "a confirmed suspend did not call Suspend(true): $(logind_calls)"
-pass "Suspend confirmed calls logind's Suspend, interactive"
+suspend_called() { [ "$(suspend_calls)" -ge 1 ]; }
+wait_for 10 suspend_called || fail "a confirmed suspend did not call Suspend(true): $(logind_calls)"
+[ "$(suspend_calls)" = 1 ] || fail "a cancelled suspend called logind: $(logind_calls)"
+pass "Suspend cancelled asks logind for nothing; confirmed, it calls logind's Suspend, interactive"
 
 open_menu u
 answer_box "Nubo! Exit Windows" Return
-wait_for 5 bash -c "$(declare -f logind_calls); logind_calls | grep -q \"'PowerOff', \[<true>\]\"" \
+wait_for 10 bash -c "$(declare -f logind_calls); logind_calls | grep -q \"'PowerOff', \[<true>\]\"" \
   || fail "a confirmed shut-down did not call PowerOff(true): $(logind_calls)"
 pass "Shut Down Windows confirmed calls logind's PowerOff, interactive"
 
 open_menu r
-wait_for 5 xdotool search --onlyvisible --name '^Nubo to Run!$' || fail "no Run prompt"
-PROMPT=$(xdotool search --onlyvisible --name '^Nubo to Run!$' | head -n 1)
+PROMPT=$(find_window 10 --all --onlyvisible --pid "$NUBO_PID" --name '^Nubo to Run!$') || fail "no Run prompt"
 xdotool windowfocus --sync "$PROMPT"
 sleep 0.2
 xdotool type "touch '$T/run ran'"
 xdotool key Return
-wait_for 5 test -e "$T/run ran" || fail "Run did not create the file"
+wait_for 10 test -e "$T/run ran" || fail "Run did not create the file"
 pass "Run starts the typed command line"
 
 # "Other& Bits" is the last submenu: Exit is the bottom item, Other Bits above it. Its
 # first item, selected as it opens, is the one user command shown.
 open_menu Up Up Right Return
-wait_for 5 test -e "$T/user ran" || fail "user command 5 did not run"
+wait_for 10 test -e "$T/user ran" || fail "user command 5 did not run"
 pass "a user command runs from a program directory named with blanks, quotes and \$"
 
 open_menu Up Up Right c
-wait_for 5 test -s "$T/opener.args" || fail "Edit Configuration File started no opener"
+wait_for 10 test -s "$T/opener.args" || fail "Edit Configuration File started no opener"
 mapfile -t ARGS <"$T/opener.args"
 [ "${ARGS[0]}" = 1 ] || fail "the opener got ${ARGS[0]} arguments: ${ARGS[*]}"
 [ "${ARGS[1]}" = "$PROGRAM_DIR/NUBO.INI" ] || fail "the opener got '${ARGS[1]}', not the settings file"

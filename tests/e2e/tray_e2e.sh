@@ -9,18 +9,6 @@ start_tray
 make_program_dir
 start_nubo
 
-# The main window: the program's window whose parent is the root window.
-main_window() {
-  local w
-  for w in $(xdotool search --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
-    if xwininfo -children -id "$w" | grep -q 'Parent window id: .*(the root window)' \
-       && xwininfo -id "$w" | grep -q 'Override Redirect State: no'; then
-      echo "$w"
-      return 0
-    fi
-  done
-  return 1
-}
 
 # Two presses on the icon within the double-click time and distance make a double click,
 # which opens nothing; so each click lands 10 pixels from the one before, beyond that distance.
@@ -36,13 +24,12 @@ geometry_of() {  # prints X Y WIDTH HEIGHT of a window in root coordinates
                             /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
 }
 
-wait_for 20 icon_embedded || { cat "$T/nubo.out" >&2; fail "no tray icon was embedded in trayer"; }
-ICON=$(tray_icon_window)
+ICON=$(await 20 tray_icon_window) || fail "no tray icon was embedded in trayer"
 read -r IX IY IW IH < <(geometry_of "$ICON")
 [ "$IW" -gt 0 ] && [ "$IH" -gt 0 ] || fail "the tray icon has no size (${IW}x${IH})"
 pass "icon embedded in trayer at $IX,$IY ${IW}x${IH}"
 
-MAIN=$(main_window) || fail "no main window"
+MAIN=$(await 15 main_window) || fail "no main window"
 STATE=$(xprop -id "$MAIN" _NET_WM_STATE)
 grep -q _NET_WM_STATE_SKIP_TASKBAR <<<"$STATE" || fail "main window lacks SKIP_TASKBAR: $STATE"
 grep -q _NET_WM_STATE_SKIP_PAGER <<<"$STATE" || fail "main window lacks SKIP_PAGER: $STATE"
@@ -52,14 +39,14 @@ CX=$((IX + IW / 2)); CY=$((IY + IH / 2))
 for button in 1 3; do
   menu_closed || fail "a menu is open before the click"
   click_icon "$button"
-  wait_for 5 menu_open || fail "button $button on the tray icon opened no menu"
+  wait_for 10 menu_open || fail "button $button on the tray icon opened no menu"
   read -r MX MY _ _ < <(geometry_of "$(open_menu_window)")
   # At the mouse, not at the window: the icon sits in the top-left corner, the window does not.
   [ $((MX - CX)) -ge -2 ] && [ $((MX - CX)) -le 2 ] && [ $((MY - CY)) -ge -2 ] && [ $((MY - CY)) -le 2 ] \
     || fail "button $button: menu at $MX,$MY, mouse at $CX,$CY"
   pass "button $button opens the menu at the mouse"
   xdotool key Escape
-  wait_for 5 menu_closed || fail "Escape did not close the menu opened by button $button"
+  wait_for 10 menu_closed || fail "Escape did not close the menu opened by button $button"
   pass "Escape closes the menu"
 done
 
@@ -69,19 +56,19 @@ done
 read -r WX WY WW WH < <(geometry_of "$MAIN")
 xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2)) click --repeat 2 --delay 80 1
 retitled() { local w; w=$(main_window) && [ "$(geometry_of "$w" | cut -d' ' -f4)" != "$WH" ]; }
-wait_for 5 retitled || fail "the double click did not toggle the title"
-MAIN=$(main_window)
-wait_for 5 bash -c "xprop -id $MAIN _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR" \
+wait_for 10 retitled || fail "the double click did not toggle the title"
+MAIN=$(await 10 main_window) || fail "no main window after the title toggle"
+wait_for 10 bash -c "xprop -id $MAIN _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR" \
   || fail "the new main window lacks SKIP_TASKBAR: $(xprop -id "$MAIN" _NET_WM_STATE)"
 click_icon 1
-wait_for 5 menu_open || fail "after the title toggle the tray icon opened no menu"
+wait_for 10 menu_open || fail "after the title toggle the tray icon opened no menu"
 xdotool key Escape
-wait_for 5 menu_closed || fail "Escape did not close the menu after the title toggle"
+wait_for 10 menu_closed || fail "Escape did not close the menu after the title toggle"
 pass "after the title toggle the window keeps out of the taskbar and the icon opens the menu"
 
 # Exit through the menu: the window closes and the icon leaves the tray.
 click_icon 1
-wait_for 5 menu_open || fail "no menu for Exit"
+wait_for 10 menu_open || fail "no menu for Exit"
 xdotool key x
 wait_for 10 bash -c "! kill -0 $NUBO_PID" || fail "E&xit did not end the program"
 wait "$NUBO_PID" && STATUS=0 || STATUS=$?

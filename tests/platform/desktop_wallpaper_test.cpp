@@ -117,8 +117,12 @@ protected:
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QFile file(log);
-            if (file.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+            // A stand-in writes its line piece by piece: only whole lines count.
+            if (file.open(QIODevice::ReadOnly)) {
+                QByteArray text = file.readAll();
+                text.truncate(text.lastIndexOf('\n') + 1);
+                lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+            }
             if (lines.size() >= count)
                 break;
             QThread::msleep(5);

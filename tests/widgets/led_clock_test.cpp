@@ -6,6 +6,7 @@
 #include "widgets/led_test_support.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -210,17 +211,22 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     TLEDClock clock(nullptr, &time);  // 9:05:03.200
     auto* timer = clock.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
+    // The timer runs on the real clock: what a loaded machine spent since the timer was
+    // armed is off the remaining time, beside the coarse timer's slack.
+    QElapsedTimer sinceArmed;
     const auto expectNextTickIn = [&](int ms) {
         EXPECT_TRUE(timer->isActive());
         EXPECT_TRUE(timer->isSingleShot());
         EXPECT_LE(timer->remainingTime(), ms);
-        EXPECT_GT(timer->remainingTime(), ms - 50);
+        EXPECT_GT(timer->remainingTime(), ms - 50 - sinceArmed.elapsed());
     };
 
+    sinceArmed.start();
     clock.setInterval(300);
     expectNextTickIn(802);
 
     time.advanceMs(700);  // 9:05:03.900
+    sinceArmed.start();
     clock.timerTick();
     expectNextTickIn(102);
 
@@ -233,9 +239,10 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     clock.timerTick();
     EXPECT_EQ(timer->interval(), 1);
 
+    sinceArmed.start();
     clock.setInterval(2000);
     EXPECT_EQ(timer->interval(), 2000);
-    EXPECT_GT(timer->remainingTime(), 1950);
+    EXPECT_GT(timer->remainingTime(), 1950 - sinceArmed.elapsed());
 }
 
 // The once-a-second tick and the fast tick of a running stopwatch alike.
