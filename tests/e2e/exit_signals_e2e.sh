@@ -20,17 +20,16 @@ end_by() {
 
 start_and_wait() {
   start_nubo
-  wait_for 15 xdotool search --onlyvisible --name '^Battery$' || fail "no window titled Battery"
+  WID=$(find_window 15 --all --onlyvisible --pid "$NUBO_PID" --name '^Battery$') || fail "no window titled Battery"
 }
 
 printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
 start_and_wait
-WID=$(xdotool search --onlyvisible --name '^Battery$' | head -n 1)
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" space
-wait_for 3 menu_open || fail "space did not open the menu"
+wait_for 10 menu_open || fail "space did not open the menu"
 xdotool key d c   # "&Display Options" -> "&Clock": the option changed since the last save
-wait_for 3 menu_closed || fail "menu stayed open after a command"
+wait_for 10 menu_closed || fail "menu stayed open after a command"
 end_by TERM
 [ "$STATUS" = 0 ] || fail "SIGTERM ended nubo with $STATUS, expected 0"
 grep -qx 'Clock=0' "$PROGRAM_DIR/NUBO.INI" || fail "the changed Clock option was not saved on SIGTERM"

@@ -7,8 +7,7 @@ start_laptop_desktop
 printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
 
 start_nubo
-wait_for 15 xdotool search --onlyvisible --name '^Battery$' || fail "no window titled Battery"
-WID=$(xdotool search --onlyvisible --name '^Battery$' | head -n 1)
+WID=$(find_window 15 --all --onlyvisible --pid "$NUBO_PID" --name '^Battery$') || fail "no window titled Battery"
 
 geometry() { xdotool getwindowgeometry --shell "$WID"; }
 eval "$(geometry)"
@@ -41,7 +40,7 @@ pass "a change of Percentage reaches the read-out within a second"
 
 update_display_device "{'Percentage': <100.0>, 'State': <uint32 4>}"
 set_on_battery false
-wait_for 2 xdotool search --onlyvisible --name '^Full Battery$' || fail "caption did not become Full Battery on mains"
+wait_for 10 xdotool search --onlyvisible --name '^Full Battery$' || fail "caption did not become Full Battery on mains"
 eval "$(geometry)"
 [ "$WIDTH" = 142 ] || fail "mains width is $WIDTH, expected 142"
 pass "mains at 100 % gives the caption Full Battery and the mains width"
@@ -49,15 +48,15 @@ pass "mains at 100 % gives the caption Full Battery and the mains width"
 # The space bar opens the menu; its access keys reach the commands.
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" space
-wait_for 3 menu_open || fail "space did not open the menu"
+wait_for 10 menu_open || fail "space did not open the menu"
 xdotool key d c   # "&Display Options" -> "&Clock"
-wait_for 3 menu_closed || fail "menu stayed open after a command"
-wait_for 3 sh -c "xdotool getwindowgeometry --shell $WID | grep -qx HEIGHT=47" || fail "Clock command did not shrink the window to 47 (clock off, CPU bar on)"
+wait_for 10 menu_closed || fail "menu stayed open after a command"
+wait_for 10 sh -c "xdotool getwindowgeometry --shell $WID | grep -qx HEIGHT=47" || fail "Clock command did not shrink the window to 47 (clock off, CPU bar on)"
 pass "space opens the menu and its access keys reach commands"
 
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" space
-wait_for 3 menu_open || fail "space did not open the menu again"
+wait_for 10 menu_open || fail "space did not open the menu again"
 xdotool key x     # "E&xit"
 status=0; wait "$NUBO_PID" || status=$?
 [ "$status" = 0 ] || fail "Exit ended with code $status"

@@ -17,8 +17,7 @@ for n in $(seq 0 100); do
 done
 
 start_nubo
-wait_for 15 main_window_id || fail "no main window"
-WID=$(main_window_id)
+WID=$(await 15 main_window_id) || fail "no main window"
 
 # shot: the window's pixels now, in $T/win.png.
 shot() { xwd -id "$WID" -silent | convert xwd:- "$T/win.png"; }
@@ -51,9 +50,13 @@ pass "the read-out shows the CPU usage in place of the battery labels"
 # beside this one); the kernel still counts it as busy.
 idle_policy=(chrt --idle 0)
 "${idle_policy[@]}" true 2>/dev/null || idle_policy=()
+# The program measures the whole machine: with the test held to some CPUs (taskset), the
+# burners go to every online one, as far as the machine lets them.
+every_cpu=(taskset -c "$(cat /sys/devices/system/cpu/online)")
+"${every_cpu[@]}" true 2>/dev/null || every_cpu=()
 burners=()
-for _ in $(seq "$(nproc)"); do
-  "${idle_policy[@]}" nice -n 19 sh -c 'while :; do :; done' &
+for _ in $(seq "$(getconf _NPROCESSORS_ONLN)"); do
+  "${every_cpu[@]}" "${idle_policy[@]}" nice -n 19 sh -c 'while :; do :; done' &
   burners+=($!)
   NUBO_PIDS+=($!)
 done

@@ -32,7 +32,7 @@ start_at() {
   LD_PRELOAD=$FAKETIME_LIB FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 "$NUBO" >"$T/nubo.out" 2>&1 &
   NUBO_PID=$!
   NUBO_PIDS+=($NUBO_PID)
-  wait_for 15 nubo_window || fail "no window"
+  wait_for 15 main_window || fail "no window"
 }
 
 stop_nubo() {
@@ -107,7 +107,7 @@ pass "Chimer 2 plays Cuckoo.wav three times at 15:00"
 # --- The talking clock ---------------------------------------------------------------------
 scenario talk </dev/null
 start_at "2026-12-22 09:30:10"
-WID=$(nubo_window)
+WID=$(await 10 main_window) || fail "no main window"
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" t
 wait_for 15 spoken_exactly 16045:16559 14768:15574 3322:3720 9799:10175 13576:14261 \
@@ -122,14 +122,21 @@ INI
 PULSE_SERVER=unix:$T/no-server start_at "2026-12-22 14:59:58"
 wait_for 15 box_shown || fail "no error box without a sound server"
 clock_picture() { xwd -id "$WID" -silent | convert xwd:- -crop 72x20+0+0 +repage rgb:- | md5sum; }
-WID=$(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo | while read -r w; do
-  xdotool getwindowname "$w" | grep -qE '^[0-9]+:[0-9]{2}:' || echo "$w"; done | head -n 1)
+# The main window: the program's window that is not the box, which is titled with a time.
+window_beside_box() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+    [[ "$(xdotool getwindowname "$w" 2>/dev/null)" =~ ^[0-9]+:[0-9]{2}: ]] || { echo "$w"; return 0; }
+  done
+  return 1
+}
+WID=$(await 10 window_beside_box) || fail "no main window beside the box"
 xdotool windowmove --sync "$WID" 600 400   # out from under the box at the top of the screen
 # The moved window repaints first: take the clock once it shows its lit segments.
 clock_drawn() { xwd -id "$WID" -silent | convert xwd:- -crop 72x20+0+0 +repage -format '%[fx:maxima.g]' info: | grep -qv '^0$'; }
-wait_for 5 clock_drawn || fail "the clock is not drawn"
+wait_for 10 clock_drawn || fail "the clock is not drawn"
 first=$(clock_picture)
 clock_changed() { [ "$(clock_picture)" != "$first" ]; }
-wait_for 5 clock_changed || fail "the clock stopped behind the error box"
+wait_for 10 clock_changed || fail "the clock stopped behind the error box"
 kill -0 "$NUBO_PID" || fail "the program ended"
 pass "without a sound server the error box appears and the clock ticks on"

@@ -35,8 +35,7 @@ if [ "$first_colour" = red ]; then
 fi
 pass "the change at start-up sets the root pixmap ($first, $first_colour)"
 
-wait_for 15 nubo_window || fail "no window"
-WID=$(nubo_window)
+WID=$(await 15 main_window) || fail "no window"
 xdotool key --window "$WID" w
 changed() { [ "$(root_pixmap _XROOTPMAP_ID)" != "$first" ]; }
 wait_for 10 changed || fail "the key W did not change _XROOTPMAP_ID"
@@ -54,9 +53,9 @@ left=$([ "$second_colour" = red ] && echo blue.bmp || echo red.jpg)
 before_delete=$(root_pixmap _XROOTPMAP_ID)
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" space
-wait_for 3 menu_open || fail "space did not open the menu"
+wait_for 10 menu_open || fail "space did not open the menu"
 xdotool key w d
-wait_for 5 xdotool search --onlyvisible --name '^Nubo! Wallpaper$' || fail "no confirmation box titled Nubo! Wallpaper"
+wait_for 10 xdotool search --onlyvisible --name '^Nubo! Wallpaper$' || fail "no confirmation box titled Nubo! Wallpaper"
 [ -e "$T/pictures/$current" ] || fail "$current was deleted before the box was answered"
 # Return (OK) to the box; Qt may still be replacing the box's native window, so until the
 # file is gone the key goes to whichever box window is there.

@@ -13,11 +13,12 @@ printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
 start_nubo
 wait_for 15 main_window_id || fail "no main window"
 wait_for 10 outer_is "500 300 109 65" || fail "on battery with title: outer $(outer_now), expected 500 300 109 65"
-WID=$(main_window_id)
+WID=$(await 10 main_window_id) || fail "no main window"
 [ "$(frame_extents "$WID")" != "0 0 0 0" ] || fail "openbox drew no frame"
 pass "outer rectangle at Left/Top, 109 x 65 on battery with the title"
 
-wait_for 10 sh -c "xprop -id $WID _NET_WM_ICON | grep -q 'Icon ('" || fail "no _NET_WM_ICON on the main window"
+has_icon() { xprop -id "$(main_window_id)" _NET_WM_ICON | grep 'Icon (' >/dev/null; }
+wait_for 10 has_icon || fail "no _NET_WM_ICON on the main window: $(xprop -id "$(main_window_id)" _NET_WM_ICON | head -c 200)"
 pass "the window carries its icon"
 
 set_on_battery false
@@ -82,7 +83,9 @@ box_above_main() {
 }
 window_title() { xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
 
-xprop -id "$(main_window_id)" _NET_WM_STATE | grep _NET_WM_STATE_ABOVE >/dev/null || fail "the main window does not stay on top"
+# The window manager sets the state of a new native window once it manages it.
+stays_on_top() { xprop -id "$(main_window_id)" _NET_WM_STATE | grep _NET_WM_STATE_ABOVE >/dev/null; }
+wait_for 10 stays_on_top || fail "the main window does not stay on top: $(xprop -id "$(main_window_id)" _NET_WM_STATE)"
 menu_keys Up Up Right a u   # "Other& Bits" > "&Allow for Older APM" > "&Update Interval..."
 BOX=; wait_for 10 box_above_main || fail "no prompt stacked above the main window: $(stacking | tr '\n' ' ')"
 [ "$(window_title "$BOX")" = "Update Interval" ] || fail "the window above the main window is '$(window_title "$BOX")'"

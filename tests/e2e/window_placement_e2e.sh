@@ -31,8 +31,8 @@ done
 pass "a place off the screen shows the window on it and keeps the saved Left/Top"
 
 start_nubo
-wait_for 15 main_window_id || fail "no main window"
-read -r X Y W H < <(window_geometry "$(main_window_id)")
+WID=$(await 15 main_window_id) || fail "no main window"
+read -r X Y W H < <(window_geometry "$WID")
 xdotool mousemove $((X + 10)) $((Y + 10)) mousedown 1 mousemove $((X + 20)) $((Y + 20)) mousemove $((X + 60)) $((Y + 50)) mouseup 1
 wait_for 10 outer_is "$((X + 50)) $((Y + 40)) 109 65" || fail "the drag left the window at $(outer_now)"
 exit_by_menu
@@ -42,8 +42,7 @@ pass "once the user moves the window, Exit saves where it is"
 printf '[NUBO]\nTop=300\nLeft=500\n' >"$PROGRAM_DIR/NUBO.INI"
 
 start_nubo
-wait_for 15 main_window_id || fail "no main window"
-WID=$(main_window_id)
+WID=$(await 15 main_window_id) || fail "no main window"
 wait_for 10 outer_is "500 300 109 65" || fail "without a frame: outer $(outer_now), expected 500 300 109 65"
 [ "$(window_geometry "$WID")" = "500 300 109 65" ] || fail "without a frame the window is $(window_geometry "$WID")"
 
