@@ -239,10 +239,13 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     clock.timerTick();
     EXPECT_EQ(timer->interval(), 1);
 
+    // A coarse timer may fire up to 5 % of its interval early; one cut to the next second
+    // would have some 60 ms left.
     sinceArmed.start();
     clock.setInterval(2000);
     EXPECT_EQ(timer->interval(), 2000);
-    EXPECT_GT(timer->remainingTime(), 1950 - sinceArmed.elapsed());
+    EXPECT_EQ(timer->timerType(), Qt::CoarseTimer);
+    EXPECT_GE(timer->remainingTime(), 1900 - sinceArmed.elapsed());
 }
 
 // The once-a-second tick and the fast tick of a running stopwatch alike.
