@@ -96,7 +96,7 @@ start_tray() {
   trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel --height 32 \
     --transparent false --tint 0xffffff >"$T/trayer.log" 2>&1 &
   NUBO_PIDS+=($!)
-  wait_for 10 xdotool search --class trayer || fail "trayer did not start"
+  wait_for 20 xdotool search --class trayer || fail "trayer did not start"
 }
 
 start_session_bus() {

@@ -123,10 +123,10 @@ WID=$(main_window_id)
 xdotool windowminimize "$WID"
 withdrawn() { ! xprop -id "$WID" WM_STATE | grep -i 'window state: \(Normal\|Iconic\)' >/dev/null; }
 wait_for 10 withdrawn || fail "the minimised window is not in the tray: $(xprop -id "$WID" WM_STATE)"
-icon_embedded || fail "no tray icon left"
-read -r IX IY IW IH < <(window_geometry "$(tray_icon_window)")
+ICON=$(await 10 tray_icon_window) || fail "no tray icon left"
+read -r IX IY IW IH < <(window_geometry "$ICON")
 xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2)) click 1
-wait_for 10 menu_open || fail "the tray icon opened no menu"
+wait_for 10 menu_open || fail "the tray icon opened no menu: clicked $ICON at $IX $IY $IW $IH, icon now $(tray_icon_window) at $(window_geometry "$(tray_icon_window)")"
 xdotool key Up Up Right s   # "Other& Bits" > "&Save Options"
 wait_for 10 grep -qx 'Minimized=1' "$PROGRAM_DIR/NUBO.INI" || fail "the window manager's minimise did not tick Minimize"
 pass "the window manager's minimise is Minimize: to the tray, ticked"
