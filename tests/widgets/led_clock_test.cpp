@@ -233,9 +233,11 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     clock.timerTick();
     EXPECT_EQ(timer->interval(), 1);
 
+    // A coarse timer may fire up to a twentieth early; the next second would be at most
+    // 1002 ms away.
     clock.setInterval(2000);
     EXPECT_EQ(timer->interval(), 2000);
-    EXPECT_GT(timer->remainingTime(), 1950);
+    EXPECT_GE(timer->remainingTime(), 1900);
 }
 
 // The once-a-second tick and the fast tick of a running stopwatch alike.
