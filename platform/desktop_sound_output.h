@@ -4,7 +4,9 @@
 #include "platform/wave_player.h"
 
 #include <QObject>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
 
 struct ca_context;
@@ -13,9 +15,17 @@ struct ca_context;
 // X11 and Wayland alike wherever a sound server runs. When no sound can be played
 // there the fallback given at construction rings instead (the X bell). WAV files of
 // the program directory play through the WavePlayer.
+//
+// A beep is rare (a change of the power source), and the event-sound library with its
+// sound-server back end keeps most of a megabyte of private memory while loaded: it is
+// let go `bellQuietPeriod` after the last beep, long after the bell has sounded, and
+// loaded again at the next one.
 class DesktopSoundOutput final : public SoundOutput {
 public:
-    DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep);
+    static constexpr std::chrono::milliseconds DefaultBellQuietPeriod {10000};
+
+    DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep,
+                       std::chrono::milliseconds bellQuietPeriod = DefaultBellQuietPeriod);
     ~DesktopSoundOutput() override;
 
     DesktopSoundOutput(const DesktopSoundOutput&) = delete;
@@ -36,6 +46,7 @@ public:
 private:
     void ring();
     bool playBell();
+    void releaseBell();
 
     WavePlayer m_player;
     std::function<void()> m_fallbackBeep;
@@ -43,4 +54,5 @@ private:
     bool m_deferring = false;
     int m_deferredBeeps = 0;
     QObject m_deferral;  // ends a pending deferral with the output
+    QTimer m_bellRelease;
 };
