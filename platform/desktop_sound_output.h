@@ -16,10 +16,10 @@ struct ca_context;
 // there the fallback given at construction rings instead (the X bell). WAV files of
 // the program directory play through the WavePlayer.
 //
-// A beep is rare (a change of the power source), and the event-sound library with its
-// sound-server back end keeps most of a megabyte of private memory while loaded: it is
-// let go `bellQuietPeriod` after the last beep, long after the bell has sounded, and
-// loaded again at the next one.
+// A beep is rare (a change of the power source), so the event-sound library and its
+// back-end module are let go `bellQuietPeriod` after the last beep, long after the bell
+// has sounded, and loaded again at the next one. The sound server's client library they
+// brought in is marked never to be unloaded and stays.
 class DesktopSoundOutput final : public SoundOutput {
 public:
     static constexpr std::chrono::milliseconds DefaultBellQuietPeriod {10000};
