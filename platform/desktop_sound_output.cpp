@@ -5,28 +5,16 @@
 
 #include <QTimer>
 
-DesktopSoundOutput::DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep,
-                                       std::chrono::milliseconds bellQuietPeriod)
+DesktopSoundOutput::DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep)
     : m_player(std::move(programDirectory))
     , m_fallbackBeep(std::move(fallbackBeep))
 {
-    m_bellRelease.setSingleShot(true);
-    m_bellRelease.setInterval(bellQuietPeriod);
-    QObject::connect(&m_bellRelease, &QTimer::timeout, &m_deferral, [this] { releaseBell(); });
 }
 
 DesktopSoundOutput::~DesktopSoundOutput()
 {
     if (m_context)
         Canberra().destroy(m_context);
-}
-
-void DesktopSoundOutput::releaseBell()
-{
-    if (m_context)
-        Canberra().destroy(m_context);
-    m_context = nullptr;
-    ReleaseCanberra();
 }
 
 void DesktopSoundOutput::beep()
@@ -49,9 +37,7 @@ void DesktopSoundOutput::deferBeepsUntilEventLoop()
 
 void DesktopSoundOutput::ring()
 {
-    const bool played = playBell();
-    m_bellRelease.start();
-    if (!played && m_fallbackBeep)
+    if (!playBell() && m_fallbackBeep)
         m_fallbackBeep();
 }
 
@@ -67,9 +53,9 @@ void DesktopSoundOutput::playWaveRanges(const QString& fileName, const std::vect
 
 bool DesktopSoundOutput::playBell()
 {
-    // The library is loaded and the context opened on the first beep and kept until the
-    // quiet period after the last; a failed load or open is retried on the next beep,
-    // since the sound server may start after the program (login race).
+    // The library is loaded and the context opened on the first beep and kept; a failed
+    // load or open is retried on the next beep, since the sound server may start after the
+    // program (login race).
     const CanberraLibrary* canberra = nullptr;
     try {
         canberra = &Canberra();

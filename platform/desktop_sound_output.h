@@ -4,9 +4,7 @@
 #include "platform/wave_player.h"
 
 #include <QObject>
-#include <QTimer>
 
-#include <chrono>
 #include <functional>
 
 struct ca_context;
@@ -15,17 +13,9 @@ struct ca_context;
 // X11 and Wayland alike wherever a sound server runs. When no sound can be played
 // there the fallback given at construction rings instead (the X bell). WAV files of
 // the program directory play through the WavePlayer.
-//
-// A beep is rare (a change of the power source), so the event-sound library and its
-// back-end module are let go `bellQuietPeriod` after the last beep, long after the bell
-// has sounded, and loaded again at the next one. The sound server's client library they
-// brought in is marked never to be unloaded and stays.
 class DesktopSoundOutput final : public SoundOutput {
 public:
-    static constexpr std::chrono::milliseconds DefaultBellQuietPeriod {10000};
-
-    DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep,
-                       std::chrono::milliseconds bellQuietPeriod = DefaultBellQuietPeriod);
+    DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep);
     ~DesktopSoundOutput() override;
 
     DesktopSoundOutput(const DesktopSoundOutput&) = delete;
@@ -46,7 +36,6 @@ public:
 private:
     void ring();
     bool playBell();
-    void releaseBell();
 
     WavePlayer m_player;
     std::function<void()> m_fallbackBeep;
@@ -54,5 +43,4 @@ private:
     bool m_deferring = false;
     int m_deferredBeeps = 0;
     QObject m_deferral;  // ends a pending deferral with the output
-    QTimer m_bellRelease;
 };

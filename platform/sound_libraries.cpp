@@ -18,9 +18,6 @@ public:
                                 .arg(QLatin1String(soname), QString::fromLocal8Bit(dlerror())));
     }
 
-    // For a library loaded only while it is needed: the handle to dlclose it by.
-    void* handle() const { return m_handle; }
-
     template <typename Function>
     void bind(Function& function, const char* name)
     {
@@ -32,7 +29,7 @@ public:
 
 private:
     const char* m_soname;
-    void* m_handle;  // not closed here: a library stays loaded unless released
+    void* m_handle;  // kept loaded for the life of the program
 };
 
 // A failed load is retried at the next sound, since the user may install the library.
@@ -76,17 +73,10 @@ const PulseSimpleLibrary& PulseSimple()
     });
 }
 
-namespace {
-
-// The bell library is released after use (ReleaseCanberra), so its handle is kept.
-std::optional<CanberraLibrary> canberraApi;
-void* canberraHandle = nullptr;
-
-} // namespace
-
 const CanberraLibrary& Canberra()
 {
-    return loadOnce(canberraApi, [] {
+    static std::optional<CanberraLibrary> api;
+    return loadOnce(api, [] {
         Library library("libcanberra.so.0");
         CanberraLibrary result{};
         library.bind(result.create, "ca_context_create");
@@ -94,16 +84,6 @@ const CanberraLibrary& Canberra()
         library.bind(result.open, "ca_context_open");
         library.bind(result.play, "ca_context_play");
         library.bind(result.destroy, "ca_context_destroy");
-        canberraHandle = library.handle();
         return result;
     });
-}
-
-void ReleaseCanberra()
-{
-    if (!canberraApi)
-        return;
-    canberraApi.reset();
-    dlclose(canberraHandle);
-    canberraHandle = nullptr;
 }

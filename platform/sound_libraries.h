@@ -37,7 +37,3 @@ struct CanberraLibrary {
 const SndfileLibrary& Sndfile();
 const PulseSimpleLibrary& PulseSimple();
 const CanberraLibrary& Canberra();
-
-// Unloads the event-sound library and the back ends it loaded, once no context of it is
-// left; the next Canberra() loads it again.
-void ReleaseCanberra();

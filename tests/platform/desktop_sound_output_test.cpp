@@ -3,17 +3,10 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 TEST(DesktopBeep, FallsBackWithoutASoundServer)
 {
@@ -63,35 +56,6 @@ TEST(DesktopBeep, PlaysTheBellThroughTheSoundServer)
     EXPECT_EQ(fallbacks, 0);
     ASSERT_FALSE(samples.isEmpty()) << "the sink received nothing";
     EXPECT_TRUE(audible(samples)) << "nothing audible reached the sink";
-}
-
-// The bell's libraries are let go once it has been quiet for a while, and the next beep
-// is heard all the same.
-TEST(DesktopBeep, TheBellLibraryIsLetGoAfterAQuietPeriodAndLoadedAgainForTheNextBeep)
-{
-    PulseServer server(44100, 2);
-    if (!server.running())
-        GTEST_SKIP() << "no sound server could be started: " << server.log().toStdString();
-    PulseServerOverride address(server.address());
-    int fallbacks = 0;
-    QTemporaryDir dir;
-    DesktopSoundOutput output(dir.path() + u'/', [&] { ++fallbacks; }, std::chrono::milliseconds(1500));
-    for (int beep = 1; beep <= 2; ++beep) {
-        const qsizetype before = server.recording().size();
-        output.beep();
-        EXPECT_TRUE(mapped("libcanberra.so")) << "beep " << beep;
-        const auto audible = [before](const QByteArray& samples) {
-            const QByteArray fresh = samples.mid(before);
-            return fresh.count('\0') != fresh.size();
-        };
-        EXPECT_TRUE(audible(server.waitForRecording(audible))) << "beep " << beep << " was not heard";
-        QDeadlineTimer deadline(10000);
-        while ((mapped("libcanberra.so") || mapped("libcanberra-pulse.so")) && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_FALSE(mapped("libcanberra.so")) << "after beep " << beep;
-        EXPECT_FALSE(mapped("libcanberra-pulse.so")) << "after beep " << beep;
-    }
-    EXPECT_EQ(fallbacks, 0);
 }
 
 } // namespace
