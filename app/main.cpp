@@ -113,17 +113,18 @@ int main(int argc, char** argv)
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
-    // A signal that ends the program, or the end of the session, is "E&xit" without a box.
-    // One may come while a box of the start sequence is open, before the main loop runs.
+    // A signal that ends the program is "E&xit" without a box. One may come while a box of
+    // the start sequence is open, before the main loop runs.
     ExitSignals exitSignals;
     std::optional<int> endCode;
-    const auto endOfSession = [&Form1, &endCode] {
+    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, [&Form1, &endCode] {
         if (!endCode)
             endCode = Form1.SaveForEndOfSession();
         QCoreApplication::exit(*endCode);
-    };
-    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, endOfSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, endOfSession);
+    });
+    // The session manager asks for the settings before the session ends, and also when it
+    // only saves the session; it ends the program itself when the session ends.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.SaveForEndOfSession(); });
     FormCreate(Form1);
     if (endCode)
         return *endCode;

@@ -118,9 +118,9 @@ public:
     void ShowInformation(const QString& text) override;
     void SaveSettings() override;
     void ExitCommand() override;
-    // The end of the program by a signal or the session manager, as "E&xit" without
-    // any box: saves, and returns the exit code, 0; when the save fails, 1, after one
-    // line on standard error.
+    // The save of "E&xit" without any box, for a signal that ends the program and for the
+    // session manager: returns the exit code, 0; when the save fails, 1, after one line on
+    // standard error.
     int SaveForEndOfSession();
     void ReloadConfiguration() override;
     void ArmBatteryTimer() override;

@@ -1,15 +1,14 @@
 #include "app/single_instance.h"
 
+#include "platform/abstract_socket_channel.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -18,18 +17,11 @@ constexpr int AnswerTimeoutMs = 1000;
 
 // A name in the abstract socket namespace: no file to create in the folder or in /tmp,
 // and gone with the process that listens on it.
-QString channelNameFor(const QString& canonicalDirectory)
+QByteArray channelNameFor(const QString& canonicalDirectory)
 {
     const QByteArray digest =
         QCryptographicHash::hash(QFile::encodeName(canonicalDirectory), QCryptographicHash::Sha256).toHex();
-    return QStringLiteral("nubo-") + QString::fromLatin1(digest.left(32));
-}
-
-bool sameUser(qintptr socket)
-{
-    ucred peer {};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(int(socket), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == ::getuid();
+    return "nubo-" + digest.left(32);
 }
 
 } // namespace
@@ -60,32 +52,14 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::acceptRequests()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* client = m_server->nextPendingConnection()) {
-            const bool allowed = sameUser(client->socketDescriptor());
-            client->write(allowed ? "ok\n" : "no\n");
-            client->flush();
-            client->disconnectFromServer();
-            connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-            if (allowed)
-                emit showRequested();
-        }
-    });
+    auto* listener = new AbstractSocketListener(this);
+    connect(listener, &AbstractSocketListener::requested, this, &SingleInstance::showRequested);
     // Without the channel the lock still keeps a second program out; it just cannot
     // bring this one's window up.
-    m_server->listen(m_channelName);
+    listener->listen(m_channelName);
 }
 
 bool SingleInstance::askRunningToShow()
 {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(m_channelName);
-    if (!socket.waitForConnected(AnswerTimeoutMs))
-        return false;
-    if (!socket.waitForReadyRead(AnswerTimeoutMs))
-        return false;
-    return socket.readLine().trimmed() == "ok";
+    return AskAbstractSocketListener(m_channelName, AnswerTimeoutMs);
 }

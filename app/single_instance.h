@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-
-class QLocalServer;
 
 // One running program per settings folder (the program folder of a portable copy, the
 // user's own for an install): two would show two windows and tray icons, and the last to
@@ -34,8 +33,7 @@ signals:
 private:
     void acceptRequests();
 
-    QString m_channelName;
+    QByteArray m_channelName;
     int m_lock = -1;
     bool m_first = true;
-    QLocalServer* m_server = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -33,31 +34,58 @@ xcb_connection_t* x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookie, nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+// The atoms of the hints, interned once per X connection, all in one round trip.
+struct HintAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+};
 
-xcb_window_t rootOf(xcb_connection_t* connection, xcb_window_t window)
+// Lives as long as the application, whose connection the atoms belong to.
+class HintAtomCache : public QObject {
+public:
+    HintAtomCache(xcb_connection_t* connection, QObject* application)
+        : QObject(application)
+        , connection(connection)
+    {
+        setObjectName(QStringLiteral("nubo-hint-atoms"));
+        static constexpr const char* Names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                "_NET_WM_STATE_SKIP_PAGER", "_NET_FRAME_EXTENTS"};
+        xcb_atom_t* const targets[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager, &atoms.frameExtents};
+        xcb_intern_atom_cookie_t cookies[std::size(Names)];
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i])), Names[i]);
+        for (std::size_t i = 0; i < std::size(Names); ++i) {
+            XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+            if (reply)
+                *targets[i] = reply->atom;
+        }
+    }
+
+    xcb_connection_t* const connection;
+    HintAtoms atoms;
+};
+
+const HintAtoms& hintAtoms(xcb_connection_t* connection)
 {
-    XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    return geometry ? geometry->root : xcb_window_t(XCB_WINDOW_NONE);
+    auto* cache = qApp->findChild<HintAtomCache*>(QStringLiteral("nubo-hint-atoms"), Qt::FindDirectChildrenOnly);
+    if (!cache || cache->connection != connection) {
+        delete cache;
+        cache = new HintAtomCache(connection, qApp);
+    }
+    return cache->atoms;
 }
 
 // Merges the atoms into the window's own _NET_WM_STATE property, which is what a window
 // manager reads when the window is mapped.
 void addToStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
-                        const std::vector<xcb_atom_t>& atoms)
+                        const xcb_get_property_reply_t* current, const std::vector<xcb_atom_t>& atoms)
 {
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 1024), nullptr));
     std::vector<xcb_atom_t> merged;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        merged.assign(values, values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+    if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
+        merged.assign(values, values + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
     }
     bool changed = false;
     for (xcb_atom_t atom : atoms) {
@@ -73,12 +101,9 @@ void addToStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_a
 
 // Asks the window manager to add the states to a managed window; a window manager
 // overwrites the property of a window it manages, so it has to be asked.
-void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, xcb_atom_t state,
                    xcb_atom_t first, xcb_atom_t second)
 {
-    const xcb_window_t root = rootOf(connection, window);
-    if (root == XCB_WINDOW_NONE)
-        return;
     constexpr uint32_t NetWmStateAdd = 1;
     constexpr uint32_t SourceApplication = 1;
     xcb_client_message_event_t event {};
@@ -101,16 +126,20 @@ void applySkipTaskbar(QWidget* window)
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const xcb_atom_t skipTaskbar = internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR");
-    const xcb_atom_t skipPager = internAtom(connection, "_NET_WM_STATE_SKIP_PAGER");
-    if (state == XCB_ATOM_NONE || skipTaskbar == XCB_ATOM_NONE || skipPager == XCB_ATOM_NONE)
+    const HintAtoms& atoms = hintAtoms(connection);
+    if (atoms.state == XCB_ATOM_NONE || atoms.skipTaskbar == XCB_ATOM_NONE || atoms.skipPager == XCB_ATOM_NONE)
         return;
+    // Both questions in one round trip.
+    const auto stateCookie = xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024);
+    const auto geometryCookie = xcb_get_geometry(connection, id);
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(connection, stateCookie, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
     // Both ways every time: the property serves a window not yet mapped (or withdrawn by a
     // hide), the message a window the manager already holds; each is ignored where it
     // does not apply.
-    addToStateProperty(connection, id, state, {skipTaskbar, skipPager});
-    requestStates(connection, id, state, skipTaskbar, skipPager);
+    addToStateProperty(connection, id, atoms.state, state.get(), {atoms.skipTaskbar, atoms.skipPager});
+    if (geometry)
+        requestStates(connection, id, geometry->root, atoms.state, atoms.skipTaskbar, atoms.skipPager);
     xcb_flush(connection);
 }
 
@@ -160,8 +189,13 @@ private:
         if (m_widget->internalWinId())
             applySkipTaskbar(m_widget);
         // Qt rewrites _NET_WM_STATE from its own flags while it maps the window, which
-        // can drop ours; apply them again once that is done.
+        // can drop ours; apply them again once that is done. One late application serves
+        // every change that came before it.
+        if (m_lateApplicationQueued)
+            return;
+        m_lateApplicationQueued = true;
         QMetaObject::invokeMethod(this, [this] {
+            m_lateApplicationQueued = false;
             if (m_widget->internalWinId())
                 applySkipTaskbar(m_widget);
         }, Qt::QueuedConnection);
@@ -169,6 +203,7 @@ private:
 
     QWidget* m_widget;  // our parent: outlives us
     QPointer<QWindow> m_nativeWindow;
+    bool m_lateApplicationQueued = false;
 };
 
 } // namespace
@@ -194,7 +229,7 @@ QMargins FrameExtents(QWidget* window)
     xcb_connection_t* connection = x11Connection();
     if (!window || !connection || !window->internalWinId())
         return {};
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = hintAtoms(connection).frameExtents;
     if (extents == XCB_ATOM_NONE)
         return {};
     const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
@@ -249,7 +284,7 @@ FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> 
     xcb_connection_t* connection = x11Connection();
     if (!connection)
         return;
-    const xcb_atom_t extents = internAtom(connection, "_NET_FRAME_EXTENTS");
+    const xcb_atom_t extents = hintAtoms(connection).frameExtents;
     if (extents == XCB_ATOM_NONE)
         return;
     m_filter = std::make_unique<Filter>(this, window, std::move(changed), extents);

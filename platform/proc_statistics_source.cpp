@@ -110,32 +110,32 @@ qint32 view32(quint64 value)
     return qint32(quint32(value));
 }
 
-// Reads a whole /proc file; their sizes are not known before the read.
-bool readWholeFile(const QByteArray& path, QByteArray& text)
+// Reads a whole /proc file from its start through a descriptor kept open: the kernel
+// makes the text anew at every read from offset 0, and keeping the file open spares the
+// path lookup and the opening, a third of the cost of a refresh. The size of the text is
+// not known before the read.
+bool readWholeFile(int fd, QByteArray& text)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
     if (text.capacity() < 4096)
         text.reserve(4096);
     text.resize(text.capacity());
     qsizetype size = 0;
-    bool ok = true;
     for (;;) {
         if (size == text.size())
             text.resize(text.size() * 2);
-        const ssize_t got = ::read(fd, text.data() + size, std::size_t(text.size() - size));
+        const ssize_t got = ::pread(fd, text.data() + size, std::size_t(text.size() - size), off_t(size));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0)
-            ok = false;
-        if (got <= 0)
+        if (got < 0) {
+            text.clear();
+            return false;
+        }
+        if (got == 0)
             break;
         size += got;
     }
-    ::close(fd);
     text.resize(size);
-    return ok;
+    return true;
 }
 
 // Walks the lines of a file and the blank-separated words of a line.
@@ -228,6 +228,14 @@ ProcStatisticsSource::ProcStatisticsSource(QString procRoot)
         m_files[std::size_t(i)].path = QFile::encodeName(procRoot + QLatin1Char('/') + QLatin1String(FileNames[i]));
 }
 
+ProcStatisticsSource::~ProcStatisticsSource()
+{
+    for (const FileState& state : m_files) {
+        if (state.fd >= 0)
+            ::close(state.fd);
+    }
+}
+
 int ProcStatisticsSource::BusyPercent(const CpuTimes& previous, const CpuTimes& current)
 {
     constexpr std::size_t Idle = 3;
@@ -313,7 +321,9 @@ void ProcStatisticsSource::ensureRead(File file)
     state.fresh = true;
     ++state.reads;
     clearFieldsOf(file);
-    if (!readWholeFile(state.path, m_buffer))
+    if (state.fd < 0)
+        state.fd = ::open(state.path.constData(), O_RDONLY | O_CLOEXEC);
+    if (state.fd < 0 || !readWholeFile(state.fd, m_buffer))
         return;
     switch (file) {
     case File::Stat: parseStat(m_buffer); break;

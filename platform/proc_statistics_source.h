@@ -20,6 +20,9 @@
 class ProcStatisticsSource final : public StatisticsSource {
 public:
     explicit ProcStatisticsSource(QString procRoot = QStringLiteral("/proc"));
+    ~ProcStatisticsSource() override;
+    ProcStatisticsSource(const ProcStatisticsSource&) = delete;
+    ProcStatisticsSource& operator=(const ProcStatisticsSource&) = delete;
 
     QList<StatisticInfo> statistics() override;
     std::optional<StatisticInfo> info(const QString& name) override;
@@ -44,6 +47,7 @@ private:
     static constexpr int FieldCount = 23;  // the values of the fixed statistics, one per row of their table
     struct FileState {
         QByteArray path;     // encoded for the system call
+        int fd = -1;         // open from the first read that finds the file
         bool fresh = false;  // read in this refresh
         int reads = 0;
     };

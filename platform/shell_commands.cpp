@@ -76,22 +76,24 @@ void ShellCommands::RunCommand()
     m_services.launcher.LaunchCommand(command);
 }
 
-void ShellCommands::VolumeControl()
+void ShellCommands::launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound)
 {
-    if (const auto tool = m_services.launcher.firstAvailable(VolumeControlTools()))
+    if (const auto tool = m_services.launcher.firstAvailable(tools))
         m_services.launcher.launchProgram(*tool);
     else
-        m_view.showMessage(QStringLiteral("No volume control was found. Install one of these: %1.")
-                               .arg(programNames(VolumeControlTools())));
+        m_view.showMessage(noneFound.arg(programNames(tools)));
+}
+
+void ShellCommands::VolumeControl()
+{
+    launchFirstTool(VolumeControlTools(),
+                    QStringLiteral("No volume control was found. Install one of these: %1."));
 }
 
 void ShellCommands::DateTimeSettings()
 {
-    if (const auto tool = m_services.launcher.firstAvailable(DateTimeSettingsTools()))
-        m_services.launcher.launchProgram(*tool);
-    else
-        m_view.showMessage(QStringLiteral("No date and time settings were found. Install one of these: %1.")
-                               .arg(programNames(DateTimeSettingsTools())));
+    launchFirstTool(DateTimeSettingsTools(),
+                    QStringLiteral("No date and time settings were found. Install one of these: %1."));
 }
 
 void ShellCommands::EditConfiguration()

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/launcher.h"
 #include "platform/system_commands.h"
 
 #include <QString>
 #include <functional>
+#include <vector>
 
-class Launcher;
 class PowerActions;
 class SettingsLocation;
 class SettingsStore;
@@ -63,6 +64,8 @@ public:
 private:
     // The three beeps before a power action, when operational sounds are on.
     void warnBeforePowerAction();
+    // Starts the first of the tools that exists; none: noneFound with %1 the tools' names.
+    void launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound);
 
     Services m_services;
     ShellView& m_view;

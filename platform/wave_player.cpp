@@ -67,10 +67,10 @@ public:
         if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1 || info.samplerate > MaxRateHz)
             throw UserError(QStringLiteral("%1: %2 channels at %3 Hz cannot be played")
                                 .arg(fileName).arg(info.channels).arg(info.samplerate));
-        const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(info.samplerate), uint8_t(info.channels)};
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, uint32_t(info.samplerate), uint8_t(info.channels)};
         int error = 0;
         m_stream = PulseSimple().connect(nullptr, "Nubo", PA_STREAM_PLAYBACK, nullptr, fileName.toUtf8().constData(),
-                                         &spec, nullptr, nullptr, &error);
+                                         &sampleFormat, nullptr, nullptr, &error);
         if (!m_stream)
             throw UserError(QString::fromUtf8(PulseSimple().error(error)));
     }

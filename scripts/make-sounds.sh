@@ -17,7 +17,7 @@ sox_() { sox -R -D -V1 "$@"; }
 format=(-r $rate -b 16 -c 1 -e signed-integer)
 
 # --- Tones ---------------------------------------------------------------------------
-# tone NAME SECONDS SPEC...: one note with a soft attack and release.
+# tone NAME SECONDS SYNTH_ARGS...: one note with a soft attack and release.
 tone() {
   local name=$1 seconds=$2; shift 2
   sox_ -n "${format[@]}" "$work/$name.wav" synth "$seconds" "$@" fade q 0.005 "$seconds" 0.03

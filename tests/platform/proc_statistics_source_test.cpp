@@ -22,16 +22,18 @@ public:
 
     QString path() const { return m_dir.path(); }
 
-    // Puts every file of the fixture in place of the root's file of the same name.
+    // Gives every file of the root the text of the fixture's file of the same name. Like a
+    // file of /proc, each stays the same file while its text changes.
     void takeSample(const char* fixtureName)
     {
         const QString from = fixture(fixtureName);
         QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
         while (files.hasNext()) {
-            const QString source = files.next();
-            const QString target = m_dir.filePath(QDir(from).relativeFilePath(source));
-            QFile::remove(target);
-            ASSERT_TRUE(QFile::copy(source, target)) << target.toStdString();
+            QFile source(files.next());
+            QFile target(m_dir.filePath(QDir(from).relativeFilePath(source.fileName())));
+            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << source.fileName().toStdString();
+            ASSERT_TRUE(target.open(QIODevice::WriteOnly | QIODevice::Truncate)) << target.fileName().toStdString();
+            ASSERT_EQ(target.write(source.readAll()), source.size());
         }
     }
 

@@ -239,8 +239,8 @@ TEST_F(LedClock, AnIntervalThatOnlyCatchesTheSecondTicksOnceASecondJustAfterItCh
     clock.timerTick();
     EXPECT_EQ(timer->interval(), 1);
 
-    // A coarse timer may fire up to 5 % of its interval early; one cut to the next second
-    // would have some 60 ms left.
+    // A coarse timer may fire up to a twentieth early; the next second would be at most
+    // 1002 ms away.
     sinceArmed.start();
     clock.setInterval(2000);
     EXPECT_EQ(timer->interval(), 2000);
