@@ -568,9 +568,18 @@ void TForm1::closeEvent(QCloseEvent* event)
 void TForm1::changeEvent(QEvent* event)
 {
     TTrayIconForm::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The window has the one size its read-outs need: a maximise from the window manager,
+    // which cannot resize it and would only move it into a corner, is undone where the
+    // window was.
+    constexpr Qt::WindowStates Enlarged = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (windowState() & Enlarged) {
+        setWindowState(windowState() & ~Enlarged);
+        m_geometry.refresh();
+    }
     // The window manager's minimise is "&Minimize": to the tray, ticked.
-    if (event->type() == QEvent::WindowStateChange && windowState().testFlag(Qt::WindowMinimized)
-        && !PopupMenu1->MinimizeItem->isChecked())
+    if (windowState().testFlag(Qt::WindowMinimized) && !PopupMenu1->MinimizeItem->isChecked())
         PopupMenu1->MinimizeItem->trigger();
 }
 

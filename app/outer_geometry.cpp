@@ -64,7 +64,8 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
     // lets go of it; it comes back where it was.
     if (event->type() == QEvent::Show)
         place();
-    else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame)
+    else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
+             && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
     return false;
 }

@@ -17,9 +17,9 @@ class QWidget;
 // change it when the native window is recreated. So the outer rectangle is what is kept,
 // and the inner one is derived from it and the frame extents in use, again whenever those
 // change. A move of the window (by the user, or by the window manager on its own) moves
-// the outer rectangle, but only while the window is shown and has the frame it was placed
-// with: while a window manager is still framing it or letting go of it, the moves it
-// reports say nothing about the outer corner. Without a window manager the frame is empty
+// the outer rectangle, but only while the window is shown, not maximised, and has the
+// frame it was placed with: while a window manager is still framing it, letting go of it
+// or maximising it, the moves it reports say nothing about the outer corner. Without a window manager the frame is empty
 // and both rectangles are one.
 class OuterGeometry : public QObject {
 public:
