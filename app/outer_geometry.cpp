@@ -62,9 +62,17 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
         return false;
     // A hidden window (minimised to the tray) is moved about by the window manager that
     // lets go of it; it comes back where it was.
-    if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show) {
         place();
-    else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
+        m_placing = true;
+    } else if (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress) {
+        m_placing = false;
+    } else if (event->type() == QEvent::Move && m_placing) {
+        // Until the window is first painted, a move is the window manager placing the
+        // window it maps, by a policy of its own (a corner, a free spot): not the user's.
+        if (m_window->geometry().topLeft() != m_outer + topLeftOf(FrameExtents(m_window)))
+            place();
+    } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
              && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
     return false;
