@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -13,6 +14,14 @@ QList<QRect> screenRectangles()
     for (const QScreen* screen : QGuiApplication::screens())
         rectangles << screen->geometry();
     return rectangles;
+}
+
+// Shown but not yet on the screen of an X server, where a window manager decides where a
+// window it maps goes.
+bool beingMapped(const QWidget* window)
+{
+    static const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+    return x11 && window->isVisible() && !(window->windowHandle() && window->windowHandle()->isExposed());
 }
 
 QPoint topLeftOf(const QMargins& frame)
@@ -64,17 +73,15 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
     // lets go of it; it comes back where it was.
     if (event->type() == QEvent::Show) {
         place();
-        m_placing = true;
-    } else if (event->type() == QEvent::Paint || event->type() == QEvent::MouseButtonPress) {
-        m_placing = false;
-    } else if (event->type() == QEvent::Move && m_placing) {
-        // Until the window is first painted, a move is the window manager placing the
-        // window it maps, by a policy of its own (a corner, a free spot): not the user's.
+    } else if (event->type() == QEvent::Move && beingMapped(m_window)) {
+        // The window manager placing the window it maps by a policy of its own (a corner,
+        // a free spot): the window goes where it was asked to be.
         if (m_window->geometry().topLeft() != m_outer + topLeftOf(FrameExtents(m_window)))
             place();
     } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
-             && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+               && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
+    }
     return false;
 }
 

@@ -56,5 +56,4 @@ private:
     QMargins m_frame;
     OuterPosition m_request;
     FrameExtentsWatcher m_watcher;
-    bool m_placing = false;  // shown and not yet painted: the window manager is placing it
 };
