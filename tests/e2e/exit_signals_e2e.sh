@@ -26,8 +26,7 @@ start_and_wait() {
 printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
 start_and_wait
 xdotool windowfocus --sync "$WID"
-xdotool key --window "$WID" space
-wait_for 10 menu_open || fail "space did not open the menu"
+space_opens_menu --window "$WID" || fail "space did not open the menu"
 xdotool key d c   # "&Display Options" -> "&Clock": the option changed since the last save
 wait_for 10 menu_closed || fail "menu stayed open after a command"
 end_by TERM

@@ -58,8 +58,7 @@ open_menu() {
   local wid
   wid=$(await 10 main_window) || fail "no main window"
   xdotool windowfocus --sync "$wid"
-  xdotool key --window "$wid" space
-  wait_for 10 menu_open || fail "space did not open the menu"
+  space_opens_menu --window "$wid" || fail "space did not open the menu"
   xdotool key "$@"
 }
 

@@ -223,6 +223,19 @@ open_menu_window() {
 menu_open() { open_menu_window >/dev/null; }
 menu_closed() { ! open_menu_window >/dev/null; }
 
+# space_opens_menu [OPTIONS...]: presses the space bar (with the options for `xdotool key`,
+# such as --window WID) until the program's menu is open, within 10 s. A key that comes in
+# the instant the focus passes between windows (a box just closed, the window just
+# activated) reaches no window at all; a user presses it again, and so does this.
+space_opens_menu() {
+  local deadline=$((SECONDS + 10))
+  until menu_open; do
+    [ $SECONDS -lt $deadline ] || return 1
+    xdotool key "$@" space
+    wait_for 1 menu_open && return 0
+  done
+}
+
 window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
 
 # openbox on the display: it frames, stacks, minimises and closes windows as a desktop does.

@@ -47,16 +47,14 @@ pass "mains at 100 % gives the caption Full Battery and the mains width"
 
 # The space bar opens the menu; its access keys reach the commands.
 xdotool windowfocus --sync "$WID"
-xdotool key --window "$WID" space
-wait_for 10 menu_open || fail "space did not open the menu"
+space_opens_menu --window "$WID" || fail "space did not open the menu"
 xdotool key d c   # "&Display Options" -> "&Clock"
 wait_for 10 menu_closed || fail "menu stayed open after a command"
 wait_for 10 sh -c "xdotool getwindowgeometry --shell $WID | grep -qx HEIGHT=47" || fail "Clock command did not shrink the window to 47 (clock off, CPU bar on)"
 pass "space opens the menu and its access keys reach commands"
 
 xdotool windowfocus --sync "$WID"
-xdotool key --window "$WID" space
-wait_for 10 menu_open || fail "space did not open the menu again"
+space_opens_menu --window "$WID" || fail "space did not open the menu again"
 xdotool key x     # "E&xit"
 status=0; wait "$NUBO_PID" || status=$?
 [ "$status" = 0 ] || fail "Exit ended with code $status"

@@ -52,8 +52,7 @@ current=$([ "$second_colour" = red ] && echo red.jpg || echo blue.bmp)
 left=$([ "$second_colour" = red ] && echo blue.bmp || echo red.jpg)
 before_delete=$(root_pixmap _XROOTPMAP_ID)
 xdotool windowfocus --sync "$WID"
-xdotool key --window "$WID" space
-wait_for 10 menu_open || fail "space did not open the menu"
+space_opens_menu --window "$WID" || fail "space did not open the menu"
 xdotool key w d
 wait_for 10 xdotool search --onlyvisible --name '^Nubo! Wallpaper$' || fail "no confirmation box titled Nubo! Wallpaper"
 [ -e "$T/pictures/$current" ] || fail "$current was deleted before the box was answered"

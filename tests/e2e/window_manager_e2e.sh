@@ -28,8 +28,7 @@ pass "142 x 65 on mains with the title"
 # menu_keys KEY...: opens the menu with the space bar on the main window and types the access keys.
 menu_keys() {
   xdotool windowactivate --sync "$(main_window_id)"
-  xdotool key space
-  wait_for 10 menu_open || fail "space opened no menu"
+  space_opens_menu || fail "space opened no menu"
   xdotool key "$@"
 }
 

@@ -10,8 +10,7 @@ start_laptop_desktop
 
 exit_by_menu() {
   xdotool windowactivate --sync "$(main_window_id)" 2>/dev/null || xdotool windowfocus --sync "$(main_window_id)"
-  xdotool key --window "$(main_window_id)" space
-  wait_for 10 menu_open || fail "space opened no menu"
+  space_opens_menu --window "$(main_window_id)" || fail "space opened no menu"
   xdotool key x
   status=0; wait "$NUBO_PID" || status=$?
   [ "$status" = 0 ] || fail "Exit ended with $status"
