@@ -54,14 +54,6 @@ wait_for 15 at_installed_place || fail "the window is not at the installation's 
 [ "$(stat -c %U /proc/$NUBO_PID)" = nobody ] || fail "the program does not run as nobody"
 pass "started by an ordinary user, the installed program reads the installation's NUBO.INI"
 
-open_menu() {
-  local wid
-  wid=$(await 10 main_window) || fail "no main window"
-  xdotool windowfocus --sync "$wid"
-  space_opens_menu --window "$wid" || fail "space did not open the menu"
-  xdotool key "$@"
-}
-
 # "&Sound Options" > "&Hourly Clock Chime" > "Chime &Once pre Hour" plays Cuckoo.wav once.
 open_menu s h o
 sound_played() { [ -s "$T/played.raw" ] && [ "$(tr -d '\0' <"$T/played.raw" | head -c 1 | wc -c)" = 1 ]; }

@@ -223,6 +223,15 @@ open_menu_window() {
 menu_open() { open_menu_window >/dev/null; }
 menu_closed() { ! open_menu_window >/dev/null; }
 
+# open_menu KEY...: the main window's menu from the space bar, then the keys.
+open_menu() {
+  local wid
+  wid=$(await 10 main_window) || fail "no main window"
+  xdotool windowfocus --sync "$wid"
+  space_opens_menu --window "$wid" || fail "space did not open the menu"
+  xdotool key "$@"
+}
+
 # space_opens_menu [OPTIONS...]: presses the space bar (with the options for `xdotool key`,
 # such as --window WID) until the program's menu is open, within 10 s. A key that comes in
 # the instant the focus passes between windows (a box just closed, the window just

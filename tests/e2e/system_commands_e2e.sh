@@ -35,15 +35,6 @@ wait_for 15 xdotool search --onlyvisible --pid "$NUBO_PID" --name '^Battery$' ||
 grep -q XWayland "$T/nubo.out" && fail "a Wayland notice although DISPLAY is set: $(cat "$T/nubo.out")"
 pass "in a Wayland session with DISPLAY set the program runs on X11 without a word"
 
-# open_menu KEY...: the menu from the space bar, then the keys.
-open_menu() {
-  local wid
-  wid=$(await 10 main_window) || fail "no main window"
-  xdotool windowfocus --sync "$wid"
-  space_opens_menu --window "$wid" || fail "space did not open the menu"
-  xdotool key "$@"
-}
-
 # answer_box TITLE KEY: waits for the box with that title and presses KEY in it.
 answer_box() {
   local box
