@@ -17,7 +17,9 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
                              Qt::WindowFlags flags)
     : QWidget(parent, flags)
     , m_service(std::move(service))
-    , m_notifier(*m_service, [this] { return CurrentNativeWindow(this); })
+    // Asking for the window does not create it: made before the start sequence has set the
+    // window flags, it would be made again for them.
+    , m_notifier(*m_service, [this] { return ExistingNativeWindow(this); })
 {
     connect(m_service.get(), &TrayService::pressed, this, &TTrayIconForm::openPopupMenuAtCursor);
     m_retryTimer.setInterval(std::chrono::seconds(2));

@@ -28,7 +28,7 @@ public:
     // The notification area keeps 63 characters of a tip.
     static constexpr int MaxTipLength = 63;
 
-    // `windowHandle` returns the window's current native handle, creating it if need be.
+    // `windowHandle` returns the window's current native handle, or 0 while it has none.
     TrayNotifier(TrayService& service, std::function<quintptr()> windowHandle);
 
     // Makes the icon present with identifier `id`; an id of 0 means no icon at all.
@@ -68,7 +68,7 @@ private:
     QString TrayTip;      // the tip shown, uncut
     int TrayID = 0;       // 0 = no icon: every request is dropped
     bool TrayAdded = false;
-    quintptr TrayWnd = 0; // native window the icon was last registered under; 0 = never
+    quintptr TrayWnd = 0; // native window the icon was last registered under; 0 = none yet
 
     bool m_shown = false;  // the notification area holds our entry
     bool m_closed = false; // FormClose ran since the last AddTrayIcon

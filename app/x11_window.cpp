@@ -215,6 +215,12 @@ quintptr CurrentNativeWindow(QWidget* window)
     return handle ? static_cast<quintptr>(handle->winId()) : created;
 }
 
+quintptr ExistingNativeWindow(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() ? static_cast<quintptr>(handle->winId()) : 0;
+}
+
 void SetSkipTaskbar(QWidget* window)
 {
     if (!window || !x11Connection())

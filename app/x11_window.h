@@ -14,6 +14,9 @@ class QWidget;
 // the destroyed one.
 quintptr CurrentNativeWindow(QWidget* window);
 
+// The same, but 0 while `window` has no native window: nothing is created.
+quintptr ExistingNativeWindow(const QWidget* window);
+
 // Window manager hints for the program's own top-level window on X11. On any other
 // platform (Wayland, offscreen) the functions below do nothing and report nothing.
 

@@ -37,7 +37,7 @@ start_laptop_desktop
 NUBO_SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
 [ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
 start_nubo
-wait_for 15 nubo_window || fail "nubo window did not appear"
+wait_for 15 main_window || fail "nubo window did not appear"
 
 names=(nubo dclock bare_qt)
 if [ -n "${NUBO_BASELINE:-}" ]; then

@@ -4,6 +4,8 @@
 # bare Qt widget program, started in turn on the same X server; medians of the runs and
 # Nubo's ratio to the bare program.
 # An INI file given as the second argument starts Nubo with those settings instead.
+# NUBO_BASELINE names another build of nubo, started in turn with the two from a program
+# directory of its own, so that a change is measured against the build before it.
 #   bench/startup_cost.sh [RUNS [INI]]   (default 9 runs; NUBO_BINARY defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,13 +21,19 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_laptop_desktop
 [ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
-# A first start of each, unmeasured, so that both find their files in the page cache.
-"$EXEC_TO_MAPPED" "$NUBO" >/dev/null
-"$EXEC_TO_MAPPED" "$BARE_QT" >/dev/null
+programs=("nubo $NUBO" "bare_qt $BARE_QT")
+if [ -n "${NUBO_BASELINE:-}" ]; then
+  mkdir -p "$T/baseline"
+  cp "$(dirname "$NUBO_BASELINE")"/* "$T/baseline/"
+  [ -z "$ini" ] || cp "$ini" "$T/baseline/NUBO.INI"
+  programs+=("baseline $T/baseline/nubo")
+fi
+sync "$PROGRAM_DIR"/* "$T"/baseline/* 2>/dev/null || true
+# A first start of each, unmeasured, so that all find their files in the page cache.
+for program in "${programs[@]}"; do "$EXEC_TO_MAPPED" "${program#* }" >/dev/null; done
 : >"$T/runs"
 for ((run = 1; run <= runs; run++)); do
-  echo "nubo $("$EXEC_TO_MAPPED" "$NUBO")" >>"$T/runs"
-  echo "bare_qt $("$EXEC_TO_MAPPED" "$BARE_QT")" >>"$T/runs"
+  for program in "${programs[@]}"; do echo "${program%% *} $("$EXEC_TO_MAPPED" "${program#* }")" >>"$T/runs"; done
 done
 
 echo "medians of $runs interleaved starts"
@@ -37,13 +45,20 @@ awk '
   }
   { n[$1]++; wall[$1, n[$1]] = $2; cpu[$1, n[$1]] = $3 }
   END {
-    split("nubo bare_qt", names, " ")
-    for (p = 1; p <= 2; p++) {
+    split("nubo bare_qt baseline", names, " ")
+    for (p = 1; p <= 3; p++) {
       name = names[p]
+      if (!n[name]) continue
       for (i = 1; i <= n[name]; i++) { a[i] = wall[name, i]; b[i] = cpu[name, i] }
       mw[name] = median(a, n[name]); mc[name] = median(b, n[name])
       printf "%-8s %22.1f %22.1f\n", name, mw[name], mc[name]
     }
     for (i = 1; i <= n["nubo"]; i++) { r[i] = wall["nubo", i] / wall["bare_qt", i]; q[i] = cpu["nubo", i] / cpu["bare_qt", i] }
     printf "nubo / bare_qt: exec to mapped %.2f, CPU %.2f (medians of the paired ratios)\n", median(r, n["nubo"]), median(q, n["nubo"])
+    if (n["baseline"]) {
+      for (i = 1; i <= n["nubo"]; i++) { r[i] = wall["nubo", i] / wall["baseline", i]; q[i] = cpu["nubo", i] / cpu["baseline", i] }
+      printf "nubo / baseline: exec to mapped %.2f, CPU %.2f (medians of the paired ratios)\n", median(r, n["nubo"]), median(q, n["nubo"])
+      for (i = 1; i <= n["nubo"]; i++) { r[i] = wall["baseline", i] / wall["bare_qt", i]; q[i] = cpu["baseline", i] / cpu["bare_qt", i] }
+      printf "baseline / bare_qt: exec to mapped %.2f, CPU %.2f (medians of the paired ratios)\n", median(r, n["nubo"]), median(q, n["nubo"])
+    }
   }' "$T/runs"

@@ -15,8 +15,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 start_laptop_desktop
 SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
 start_nubo
-wait_for 15 nubo_window || fail "nubo window did not appear"
-WID=$(nubo_window)
+wait_for 15 main_window || fail "nubo window did not appear"
+WID=$(main_window)
 # "Stopwat&ch" from the menu, then S starts it.
 xdotool windowfocus --sync "$WID"
 xdotool key --window "$WID" space

@@ -23,7 +23,7 @@ start_sound_server
 make_program_dir
 printf '[NUBO]\nSound=1\n' >"$PROGRAM_DIR/NUBO.INI"
 start_nubo
-wait_for 15 nubo_window || fail "nubo window did not appear"
+wait_for 15 main_window || fail "nubo window did not appear"
 
 gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
   --method org.freedesktop.DBus.Mock.AddMethod org.nubo.Bench Flood ii i \

@@ -24,9 +24,9 @@ measure() {
   local name=$1; shift
   rm -f "$PROGRAM_DIR/NuboWall.bmp"
   start_nubo
-  wait_for 15 nubo_window || fail "nubo window did not appear"
+  wait_for 15 main_window || fail "nubo window did not appear"
   local wid before start peak
-  wid=$(nubo_window)
+  wid=$(main_window)
   sleep 1
   before=$(status_kib "$NUBO_PID" VmRSS)
   echo 5 >"/proc/$NUBO_PID/clear_refs"   # the peak starts again from the current size

@@ -97,13 +97,19 @@ TEST(TrayIconForm, ClosingTheWindowRemovesTheIcon)
     EXPECT_TRUE(f.form.trayAdded());
 }
 
-TEST(TrayIconForm, RegistersUnderItsOwnNativeWindow)
+TEST(TrayIconForm, RegistersUnderItsOwnNativeWindowOnceThereIsOne)
 {
     FormWithFakeTray f;
     f.form.AddTrayIcon(990, f.mainIcon, "t");
-    // Adding before the window is shown creates the native window the icon belongs to.
-    EXPECT_NE(f.form.trayWnd(), 0u);
+    // Adding before the window is shown creates no native window: the start sequence sets
+    // the window flags after the tray icon, and a window made before would be made again.
+    EXPECT_EQ(f.form.internalWinId(), 0u);
+    EXPECT_EQ(f.form.trayWnd(), 0u);
+    f.form.show();
+    f.form.SetTrayTip("u");
     EXPECT_EQ(f.form.trayWnd(), static_cast<quintptr>(f.form.winId()));
+    EXPECT_EQ(f.tray->requests, (QStringList {"add mainicon \"t\"", "modify tip=\"u\""}))
+        << "the first native window does not add the icon again";
 }
 
 TEST(TrayIconForm, ShowsTheIconOnceTheTrayAppears)

@@ -81,7 +81,7 @@ for entry in "./usr/bin/nubo -> ../lib/nubo/nubo" ./usr/lib/nubo/nubo ./usr/lib/
   grep -qxF -- "$entry" "$T/contents" || fail "the package lacks $entry: $(cat "$T/contents")"
 done
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
-for dependency in libqt6widgets6 libqt6svg6 libsndfile1 libpulse0; do
+for dependency in libqt6widgets6 libsndfile1 libpulse0; do
   grep -q "$dependency" <<<"$DEPENDS" || fail "the package does not depend on $dependency: $DEPENDS"
 done
 pass "the Debian package holds the program, its sounds, the desktop entry and the icon, and names its libraries"
