@@ -36,6 +36,8 @@ own_display() {
 start_laptop_desktop
 NUBO_SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
 [ -z "$ini" ] || cp "$ini" "$PROGRAM_DIR/NUBO.INI"
+# Written back first: pages of a file not yet on disk count as private dirty memory.
+sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
 
@@ -45,6 +47,7 @@ if [ -n "${NUBO_BASELINE:-}" ]; then
   mkdir -p "$T/baseline"
   cp "$(dirname "$NUBO_BASELINE")"/* "$T/baseline/"
   [ -z "$ini" ] || cp "$ini" "$T/baseline/NUBO.INI"
+  sync "$T"/baseline/*
   DISPLAY=$baseline_display trayer --edge top --align left --widthtype pixel --width 200 --heighttype pixel \
     --height 32 --transparent false --tint 0xffffff >"$T/baseline-trayer.log" 2>&1 &
   NUBO_PIDS+=($!)

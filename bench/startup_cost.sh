@@ -28,7 +28,9 @@ if [ -n "${NUBO_BASELINE:-}" ]; then
   [ -z "$ini" ] || cp "$ini" "$T/baseline/NUBO.INI"
   programs+=("baseline $T/baseline/nubo")
 fi
-sync "$PROGRAM_DIR"/* "$T"/baseline/* 2>/dev/null || true
+# Written back first, as a program on disk is.
+sync "$PROGRAM_DIR"/*
+[ -z "${NUBO_BASELINE:-}" ] || sync "$T"/baseline/*
 # A first start of each, unmeasured, so that all find their files in the page cache.
 for program in "${programs[@]}"; do "$EXEC_TO_MAPPED" "${program#* }" >/dev/null; done
 : >"$T/runs"

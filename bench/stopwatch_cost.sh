@@ -14,6 +14,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 start_laptop_desktop
 SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
+# Written back first: pages of a file not yet on disk count as private dirty memory.
+sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
 WID=$(main_window)

@@ -22,6 +22,8 @@ set_display_device 80.0 3600 2
 start_sound_server
 make_program_dir
 printf '[NUBO]\nSound=1\n' >"$PROGRAM_DIR/NUBO.INI"
+# Written back first: pages of a file not yet on disk count as private dirty memory.
+sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
 

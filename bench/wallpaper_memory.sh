@@ -23,6 +23,8 @@ status_kib() { awk -v f="$2:" '$1 == f {print $2}' "/proc/$1/status"; }
 measure() {
   local name=$1; shift
   rm -f "$PROGRAM_DIR/NuboWall.bmp"
+  # Written back first: pages of a file not yet on disk count as private dirty memory.
+  sync "$PROGRAM_DIR"/*
   start_nubo
   wait_for 15 main_window || fail "nubo window did not appear"
   local wid before start peak
