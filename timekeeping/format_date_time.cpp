@@ -1,6 +1,9 @@
 #include "timekeeping/format_date_time.h"
 
+#include "config/overwrite_text.h"
 #include "timekeeping/time_to_str.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -255,25 +258,37 @@ void LongTimeText::prepare(const QLocale& locale)
     }
 }
 
-QString LongTimeText::format(QTime time, const QLocale& locale)
+QStringView LongTimeText::textOf(const Piece& piece, QTime time) const
+{
+    const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
+    switch (piece.kind) {
+    case Piece::Text: return piece.text;
+    case Piece::Hour12: return numbers[(time.hour() + 11) % 12 + 1];
+    case Piece::Hour24: return numbers[time.hour()];
+    case Piece::Minute: return numbers[time.minute()];
+    case Piece::Second: return numbers[time.second()];
+    case Piece::Meridiem: return time.hour() < 12 ? piece.text : piece.afternoon;
+    }
+    return {};
+}
+
+void LongTimeText::format(QTime time, const QLocale& locale, QString& text)
 {
     if (!m_prepared || locale != m_locale)
         prepare(locale);
-    if (m_handedOn)
-        return TimeToStr(time, locale);
-    QString text;
-    for (const Piece& piece : m_pieces) {
-        const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
-        switch (piece.kind) {
-        case Piece::Text: text += piece.text; break;
-        case Piece::Hour12: text += numbers[(time.hour() + 11) % 12 + 1]; break;
-        case Piece::Hour24: text += numbers[time.hour()]; break;
-        case Piece::Minute: text += numbers[time.minute()]; break;
-        case Piece::Second: text += numbers[time.second()]; break;
-        case Piece::Meridiem: text += time.hour() < 12 ? piece.text : piece.afternoon; break;
-        }
+    if (m_handedOn) {
+        OverwriteText(text, TimeToStr(time, locale));
+        return;
     }
-    return text;
+    qsizetype length = 0;
+    for (const Piece& piece : m_pieces)
+        length += textOf(piece, time).size();
+    text.resize(length);
+    QChar* out = text.data();
+    for (const Piece& piece : m_pieces) {
+        const QStringView part = textOf(piece, time);
+        out = std::copy(part.begin(), part.end(), out);
+    }
 }
 
 QTime LocalTimeOfDay::at(qint64 msecsSinceEpoch)

@@ -34,7 +34,9 @@ QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QL
 // take apart (milliseconds, date fields) is handed to TimeToStr each time instead.
 class LongTimeText {
 public:
-    QString format(QTime time, const QLocale& locale);
+    // Writes the time over `text`, in text's own buffer when that is not shared and has
+    // room, so that a text written every second allocates nothing.
+    void format(QTime time, const QLocale& locale, QString& text);
 
 private:
     struct Piece {
@@ -45,6 +47,7 @@ private:
     };
 
     void prepare(const QLocale& locale);
+    QStringView textOf(const Piece& piece, QTime time) const;
 
     bool m_prepared = false;
     bool m_handedOn = false;
