@@ -256,18 +256,27 @@ void LongTimeText::prepare(const QLocale& locale)
         }
         i += used;
     }
+    m_maxLength = 0;
+    for (const Piece& piece : m_pieces) {
+        qsizetype longest = std::max(piece.text.size(), piece.afternoon.size());
+        if (piece.kind != Piece::Text && piece.kind != Piece::Meridiem) {
+            for (const QString& number : m_numbers[piece.twoDigits ? 1 : 0])
+                longest = std::max(longest, number.size());
+        }
+        m_maxLength += longest;
+    }
 }
 
-QStringView LongTimeText::textOf(const Piece& piece, QTime time) const
+QStringView LongTimeText::textOf(const Piece& piece, int hour, int minute, int second) const
 {
     const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
     switch (piece.kind) {
     case Piece::Text: return piece.text;
-    case Piece::Hour12: return numbers[(time.hour() + 11) % 12 + 1];
-    case Piece::Hour24: return numbers[time.hour()];
-    case Piece::Minute: return numbers[time.minute()];
-    case Piece::Second: return numbers[time.second()];
-    case Piece::Meridiem: return time.hour() < 12 ? piece.text : piece.afternoon;
+    case Piece::Hour12: return numbers[(hour + 11) % 12 + 1];
+    case Piece::Hour24: return numbers[hour];
+    case Piece::Minute: return numbers[minute];
+    case Piece::Second: return numbers[second];
+    case Piece::Meridiem: return hour < 12 ? piece.text : piece.afternoon;
     }
     return {};
 }
@@ -280,15 +289,18 @@ void LongTimeText::format(QTime time, const QLocale& locale, QString& text)
         OverwriteText(text, TimeToStr(time, locale));
         return;
     }
-    qsizetype length = 0;
-    for (const Piece& piece : m_pieces)
-        length += textOf(piece, time).size();
-    text.resize(length);
-    QChar* out = text.data();
+    const int ms = time.msecsSinceStartOfDay();
+    const int hour = ms / 3600000;
+    const int minute = ms / 60000 % 60;
+    const int second = ms / 1000 % 60;
+    text.resize(m_maxLength);
+    QChar* const start = text.data();
+    QChar* out = start;
     for (const Piece& piece : m_pieces) {
-        const QStringView part = textOf(piece, time);
+        const QStringView part = textOf(piece, hour, minute, second);
         out = std::copy(part.begin(), part.end(), out);
     }
+    text.resize(out - start);
 }
 
 QTime LocalTimeOfDay::at(qint64 msecsSinceEpoch)

@@ -47,12 +47,13 @@ private:
     };
 
     void prepare(const QLocale& locale);
-    QStringView textOf(const Piece& piece, QTime time) const;
+    QStringView textOf(const Piece& piece, int hour, int minute, int second) const;
 
     bool m_prepared = false;
     bool m_handedOn = false;
     QLocale m_locale;
     std::vector<Piece> m_pieces;
+    qsizetype m_maxLength = 0;  // of a text of the pieces
     QString m_numbers[2][60];  // the locale's figures for 0..59, without and with a leading zero
 };
 

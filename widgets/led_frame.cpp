@@ -98,6 +98,8 @@ void LedFrame::rebuild(const LedStyle& style, QSize deviceSize)
 {
     m_style = style;
     m_points = LedPainter::scalePoints(style.drawMode, style.segmentSize);
+    m_cellPitch = LedCellPitch(style.drawMode, style.segmentSize);
+    m_rowPitch = LedRowPitch(style.drawMode, style.segmentSize);
     m_cellPictures.clear();
     m_cellPictureBytes = 0;
     m_slots.clear();
@@ -110,7 +112,8 @@ void LedFrame::rebuild(const LedStyle& style, QSize deviceSize)
     QRgb* const bits = reinterpret_cast<QRgb*>(m_image.bits());
     for (auto first = m_nextSlots.cbegin(); first != m_nextSlots.cend();) {
         const auto end = slotEnd(first, m_nextSlots.cend());
-        drawSlot(first, end, bits);
+        if (!copyCellPicture(first, end, bits))
+            paintSlot(first, end);
         first = end;
     }
     std::swap(m_slots, m_nextSlots);
@@ -121,30 +124,39 @@ bool LedFrame::integralRatio() const { return m_style.ratio == std::floor(m_styl
 QRect LedFrame::slotRect(QPoint origin) const
 {
     const qreal r = m_style.ratio;
-    const int pitch = LedCellPitch(m_style.drawMode, m_style.segmentSize);
-    const int rowPitch = LedRowPitch(m_style.drawMode, m_style.segmentSize);
     const int left = int(std::floor(origin.x() * r));
     const int top = int(std::floor(origin.y() * r));
-    return QRect(QPoint(left, top), QPoint(int(std::ceil((origin.x() + pitch) * r)) - 1,
-                                           int(std::ceil((origin.y() + rowPitch) * r)) - 1));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil((origin.x() + m_cellPitch) * r)) - 1,
+                                           int(std::ceil((origin.y() + m_rowPitch) * r)) - 1));
 }
 
-bool LedFrame::clearSlot(QPoint origin, QRgb* bits)
+void LedFrame::fill(const QRect& rect, QRgb* bits)
 {
-    const QRect rect = slotRect(origin) & m_image.rect();
-    if (rect.isEmpty())
-        return false;
     QRgb* line = bits + rect.top() * m_pixelsPerLine + rect.left();
     for (int row = 0; row < rect.height(); ++row, line += m_pixelsPerLine)
         std::fill(line, line + rect.width(), m_style.back);
+}
+
+void LedFrame::clearSlot(QPoint origin, QRgb* bits)
+{
+    const QRect rect = slotRect(origin) & m_image.rect();
+    if (rect.isEmpty())
+        return;
+    fill(rect, bits);
     changed(rect);
-    return true;
 }
 
 void LedFrame::redraw(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits)
 {
-    if (clearSlot(first->origin, bits))
-        drawSlot(first, end, bits);
+    const QRect rect = slotRect(first->origin) & m_image.rect();
+    if (rect.isEmpty())
+        return;
+    // A cell's picture covers its whole slot; cells drawn segment by segment need the ground.
+    if (!copyCellPicture(first, end, bits)) {
+        fill(rect, bits);
+        paintSlot(first, end);
+    }
+    changed(rect);
 }
 
 void LedFrame::changed(const QRect& rect)
@@ -160,25 +172,30 @@ void LedFrame::changed(const QRect& rect)
     m_changed.push_back(rect);
 }
 
-void LedFrame::drawSlot(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits)
+bool LedFrame::copyCellPicture(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits)
 {
-    if (end - first == 1 && integralRatio()) {
-        if (const QImage* picture = cellPicture(first->code)) {
-            const QRect rect = slotRect(first->origin);
-            const QRect target = rect & m_image.rect();
-            const QPoint from = target.topLeft() - rect.topLeft();
-            const qsizetype sourcePixelsPerLine = picture->bytesPerLine() / qsizetype(sizeof(QRgb));
-            const QRgb* source = reinterpret_cast<const QRgb*>(picture->constBits()) + from.y() * sourcePixelsPerLine
-                                 + from.x();
-            QRgb* line = bits + target.top() * m_pixelsPerLine + target.left();
-            for (int row = 0; row < target.height(); ++row) {
-                std::memcpy(line, source, size_t(target.width()) * sizeof(QRgb));
-                source += sourcePixelsPerLine;
-                line += m_pixelsPerLine;
-            }
-            return;
-        }
+    if (end - first != 1 || !integralRatio())
+        return false;
+    const QImage* picture = cellPicture(first->code);
+    if (!picture)
+        return false;
+    const QRect rect = slotRect(first->origin);
+    const QRect target = rect & m_image.rect();
+    const QPoint from = target.topLeft() - rect.topLeft();
+    const qsizetype sourcePixelsPerLine = picture->bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* source = reinterpret_cast<const QRgb*>(picture->constBits()) + from.y() * sourcePixelsPerLine
+                         + from.x();
+    QRgb* line = bits + target.top() * m_pixelsPerLine + target.left();
+    for (int row = 0; row < target.height(); ++row) {
+        std::memcpy(line, source, size_t(target.width()) * sizeof(QRgb));
+        source += sourcePixelsPerLine;
+        line += m_pixelsPerLine;
     }
+    return true;
+}
+
+void LedFrame::paintSlot(Slots::const_iterator first, Slots::const_iterator end)
+{
     ImageCanvas canvas(m_image, m_style.ratio);
     for (auto cell = first; cell != end; ++cell)
         LedPainter::drawCell(canvas, m_style, m_points, cell->code, first->origin);

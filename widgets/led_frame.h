@@ -38,9 +38,11 @@ private:
     void slotsOf(const std::vector<LedCell>& cells, Slots& places) const;
     void rebuild(const LedStyle& style, QSize deviceSize);
     void redraw(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
-    // False when the slot lies outside the picture.
-    bool clearSlot(QPoint origin, QRgb* bits);
-    void drawSlot(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
+    void clearSlot(QPoint origin, QRgb* bits);
+    void fill(const QRect& rect, QRgb* bits);
+    // False when the slot is not one cell with a kept picture.
+    bool copyCellPicture(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
+    void paintSlot(Slots::const_iterator first, Slots::const_iterator end);
     void changed(const QRect& rect);
     QRect slotRect(QPoint origin) const;
     const QImage* cellPicture(quint16 code);
@@ -48,6 +50,8 @@ private:
 
     LedStyle m_style;
     LedPainter::ScaledPoints m_points;
+    int m_cellPitch = 0;  // logical pixels
+    int m_rowPitch = 0;
     QImage m_image;
     qsizetype m_pixelsPerLine = 0;
     Slots m_slots;

@@ -79,7 +79,7 @@ bool LedLayout::sameShape(QStringView caption) const
     if (caption.size() != m_caption.size())
         return false;
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (shapeOf(caption[i]) != shapeOf(m_caption[i]))
+        if (caption[i] != m_caption[i] && shapeOf(caption[i]) != shapeOf(m_caption[i]))
             return false;
     }
     return true;
