@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QTimer>
 
 SystemTrayService::SystemTrayService(QObject* parent)
     : TrayService(parent)
@@ -18,8 +19,17 @@ bool SystemTrayService::add(const QIcon& icon, const QString& tip)
     m_icon.setToolTip(tip);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return false;
-    m_icon.show();
+    m_showPending = true;
+    QTimer::singleShot(0, this, &SystemTrayService::showIfStillWanted);
     return true;
+}
+
+void SystemTrayService::showIfStillWanted()
+{
+    if (!m_showPending)
+        return;
+    m_showPending = false;
+    m_icon.show();
 }
 
 bool SystemTrayService::modify(const std::optional<QIcon>& icon, const std::optional<QString>& tip)
@@ -28,12 +38,13 @@ bool SystemTrayService::modify(const std::optional<QIcon>& icon, const std::opti
         m_icon.setIcon(iconOrDefault(*icon));
     if (tip)
         m_icon.setToolTip(*tip);
-    return m_icon.isVisible();
+    return m_showPending || m_icon.isVisible();
 }
 
 bool SystemTrayService::remove()
 {
-    const bool wasShown = m_icon.isVisible();
+    const bool wasShown = m_showPending || m_icon.isVisible();
+    m_showPending = false;
     m_icon.hide();
     return wasShown;
 }

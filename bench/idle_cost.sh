@@ -107,6 +107,7 @@ awk -v programs="${names[*]}" '
     }
     for (p = 2; p <= count; p++) {
       for (w = 1; w <= n; w++) r[w] = total["nubo", w] / total[names[p], w]
-      printf "nubo / %s, program plus X server, median of the windows: %.2f\n", names[p], median(r, n)
+      m = median(r, n)  # sorts r
+      printf "nubo / %s, program plus X server, median of the windows: %.2f (windows from %.2f to %.2f)\n", names[p], m, r[1], r[n]
     }
   }' "$T/windows"
