@@ -3,6 +3,8 @@
 #include "tests/widgets/led_test_support.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_frame.h"
+#include "widgets/led_label.h"
+#include "widgets/led_surface.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -52,6 +54,45 @@ void BM_FrameNextSecond(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FrameNextSecond)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Shows nothing: what a caption costs the read-out itself.
+class NullSurface final : public LedSurface {
+public:
+    explicit NullSurface(int& shows) : m_shows(shows) {}
+    void show(const QImage&, std::span<const QRect>) override { ++m_shows; }
+    void painted(const QImage&, const QRegion&) override {}
+    void placementChanged() override {}
+
+private:
+    int& m_shows;
+};
+
+// The whole caption path of a clock tick on a shown read-out: the next second's caption
+// compared, laid out, its changed cells redrawn and handed to the surface.
+void BM_CaptionNextSecond(benchmark::State& state)
+{
+    int shows = 0;
+    TLEDLabel label;
+    label.setSurface(std::make_unique<NullSurface>(shows));
+    label.setSegmentSize(int(state.range(0)));
+    label.setColumns(8);
+    label.setCaption(QStringLiteral("12:34:00"));
+    label.show();
+    QEventLoop settle;
+    QTimer::singleShot(50, &settle, &QEventLoop::quit);
+    settle.exec();
+    QString captions[60];
+    for (int second = 0; second < 60; ++second)
+        captions[second] = QStringLiteral("12:34:%1").arg(second, 2, 10, QLatin1Char('0'));
+    int second = 1;
+    for (auto _ : state) {
+        label.setCaption(captions[second]);
+        second = (second + 1) % 60;
+    }
+    if (shows == 0)
+        state.SkipWithError("the read-out was never painted: its captions went to a repaint instead");
+}
+BENCHMARK(BM_CaptionNextSecond)->Arg(1)->Arg(2);
 
 // Real time running speedup times faster, so a few seconds cover a simulated minute.
 class FastClock final : public Clock {
