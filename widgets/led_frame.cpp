@@ -37,7 +37,7 @@ Iterator slotEnd(Iterator first, Iterator end)
 
 } // namespace
 
-void LedFrame::slotsOf(const std::vector<LedCell>& cells, Slots& places) const
+void LedFrame::slotsOf(const std::vector<LedCell>& cells, Slots& places)
 {
     places.assign(cells.begin(), cells.end());
     // Stable: the cells of one origin keep their drawing order. A layout gives them sorted.

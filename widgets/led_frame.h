@@ -35,7 +35,7 @@ private:
         QImage picture;
     };
 
-    void slotsOf(const std::vector<LedCell>& cells, Slots& places) const;
+    static void slotsOf(const std::vector<LedCell>& cells, Slots& places);
     void rebuild(const LedStyle& style, QSize deviceSize);
     void redraw(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
     void clearSlot(QPoint origin, QRgb* bits);

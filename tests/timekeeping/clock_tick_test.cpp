@@ -193,6 +193,18 @@ TEST_F(ClockTickTest, TitleIsTheLongTimeOnceForEverySecond)
     EXPECT_EQ(view.titles, (QStringList{"9:05:03 PM", "9:05:04 PM"}));
 }
 
+// A machine woken a day to the second after it went to sleep shows the title it had.
+TEST_F(ClockTickTest, TheSameTitleIsNotSetAgain)
+{
+    clock.setNow(at(21, 5, 3));
+    tick();
+    clock.setNow(at(21, 5, 3, 0, Today.addDays(1)));
+    tick();
+    clock.advanceSecs(1);
+    tick();
+    EXPECT_EQ(view.titles, (QStringList{"9:05:03 PM", "9:05:04 PM"}));
+}
+
 TEST_F(ClockTickTest, TrayTipOnlyInSecondZeroOncePerMinute)
 {
     clock.setNow(at(21, 5, 59, 900));
