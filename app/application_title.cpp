@@ -1,5 +1,7 @@
 #include "app/application_title.h"
 
+#include "config/overwrite_text.h"
+
 namespace {
 
 QString& title()
@@ -17,5 +19,5 @@ QString ApplicationTitle()
 
 void SetApplicationTitle(const QString& newTitle)
 {
-    title() = newTitle;
+    OverwriteText(title(), newTitle);
 }

@@ -43,9 +43,11 @@ BENCHMARK(BM_TimeToStr);
 void BM_LongTimeText(benchmark::State& state)
 {
     LongTimeText text;
+    QString out;
     int second = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(text.format(QTime(9, 5, second), UsEnglish));
+        text.format(QTime(9, 5, second), UsEnglish, out);
+        benchmark::DoNotOptimize(out.constData());
         second = (second + 1) % 60;
     }
 }

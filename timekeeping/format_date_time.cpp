@@ -1,6 +1,9 @@
 #include "timekeeping/format_date_time.h"
 
+#include "config/overwrite_text.h"
 #include "timekeeping/time_to_str.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -253,27 +256,51 @@ void LongTimeText::prepare(const QLocale& locale)
         }
         i += used;
     }
+    m_maxLength = 0;
+    for (const Piece& piece : m_pieces) {
+        qsizetype longest = std::max(piece.text.size(), piece.afternoon.size());
+        if (piece.kind != Piece::Text && piece.kind != Piece::Meridiem) {
+            for (const QString& number : m_numbers[piece.twoDigits ? 1 : 0])
+                longest = std::max(longest, number.size());
+        }
+        m_maxLength += longest;
+    }
 }
 
-QString LongTimeText::format(QTime time, const QLocale& locale)
+QStringView LongTimeText::textOf(const Piece& piece, int hour, int minute, int second) const
+{
+    const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
+    switch (piece.kind) {
+    case Piece::Text: return piece.text;
+    case Piece::Hour12: return numbers[(hour + 11) % 12 + 1];
+    case Piece::Hour24: return numbers[hour];
+    case Piece::Minute: return numbers[minute];
+    case Piece::Second: return numbers[second];
+    case Piece::Meridiem: return hour < 12 ? piece.text : piece.afternoon;
+    }
+    return {};
+}
+
+void LongTimeText::format(QTime time, const QLocale& locale, QString& text)
 {
     if (!m_prepared || locale != m_locale)
         prepare(locale);
-    if (m_handedOn)
-        return TimeToStr(time, locale);
-    QString text;
-    for (const Piece& piece : m_pieces) {
-        const QString* numbers = m_numbers[piece.twoDigits ? 1 : 0];
-        switch (piece.kind) {
-        case Piece::Text: text += piece.text; break;
-        case Piece::Hour12: text += numbers[(time.hour() + 11) % 12 + 1]; break;
-        case Piece::Hour24: text += numbers[time.hour()]; break;
-        case Piece::Minute: text += numbers[time.minute()]; break;
-        case Piece::Second: text += numbers[time.second()]; break;
-        case Piece::Meridiem: text += time.hour() < 12 ? piece.text : piece.afternoon; break;
-        }
+    if (m_handedOn) {
+        OverwriteText(text, TimeToStr(time, locale));
+        return;
     }
-    return text;
+    const int ms = time.msecsSinceStartOfDay();
+    const int hour = ms / 3600000;
+    const int minute = ms / 60000 % 60;
+    const int second = ms / 1000 % 60;
+    text.resize(m_maxLength);
+    QChar* const start = text.data();
+    QChar* out = start;
+    for (const Piece& piece : m_pieces) {
+        const QStringView part = textOf(piece, hour, minute, second);
+        out = std::copy(part.begin(), part.end(), out);
+    }
+    text.resize(out - start);
 }
 
 QTime LocalTimeOfDay::at(qint64 msecsSinceEpoch)

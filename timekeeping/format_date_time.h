@@ -34,7 +34,9 @@ QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QL
 // take apart (milliseconds, date fields) is handed to TimeToStr each time instead.
 class LongTimeText {
 public:
-    QString format(QTime time, const QLocale& locale);
+    // Writes the time over `text`, in text's own buffer when that is not shared and has
+    // room, so that a text written every second allocates nothing.
+    void format(QTime time, const QLocale& locale, QString& text);
 
 private:
     struct Piece {
@@ -45,11 +47,13 @@ private:
     };
 
     void prepare(const QLocale& locale);
+    QStringView textOf(const Piece& piece, int hour, int minute, int second) const;
 
     bool m_prepared = false;
     bool m_handedOn = false;
     QLocale m_locale;
     std::vector<Piece> m_pieces;
+    qsizetype m_maxLength = 0;  // of a text of the pieces
     QString m_numbers[2][60];  // the locale's figures for 0..59, without and with a leading zero
 };
 

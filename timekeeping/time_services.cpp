@@ -98,14 +98,19 @@ void TimeServices::refreshCountdown()
     }
 }
 
-// The title is formatted once a second, however fast the clock ticks.
+// The title is formatted once a second, however fast the clock ticks, and set only when
+// its text changed.
 void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 {
     const qint64 second = nowMs / 1000;
     if (second == m_titleSecond)
         return;
     m_titleSecond = second;
-    m_view.setApplicationTitle(m_titleText.format(timeOfDay, m_locale));
+    m_titleText.format(timeOfDay, m_locale, m_nextTitle);
+    if (m_nextTitle == m_title)
+        return;
+    m_title.swap(m_nextTitle);
+    m_view.setApplicationTitle(m_title);
 }
 
 void TimeServices::runAlarmSlots()

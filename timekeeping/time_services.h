@@ -107,6 +107,8 @@ private:
     // time-zone lookup; the full local date-time is read only where one is needed.
     LocalTimeOfDay m_localTime;
     LongTimeText m_titleText;
+    QString m_title;      // the title last set
+    QString m_nextTitle;  // written over each second
     qint64 m_titleSecond = -1;  // the second (since 1970) the title shows
     qint64 m_tipMinute = -1;    // the minute (since 1970) whose tip was built
     MissedAlarms m_missed;

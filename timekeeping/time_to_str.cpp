@@ -1,5 +1,7 @@
 #include "timekeeping/time_to_str.h"
 
+#include <algorithm>
+
 // The time-zone tokens are the runs of 't' outside quoted literals.
 QString TimeFormatWithoutZone(const QString& format)
 {
@@ -33,8 +35,13 @@ QString TimeToStr(QTime time, const QLocale& locale)
     return FormatTimeOfDay(time, locale.timeFormat(QLocale::LongFormat), locale);
 }
 
-QString ClockCaption(const QString& timeText)
+void ClockCaption(QStringView timeText, QString& caption)
 {
     const bool secondIsDigit = timeText.size() >= 2 && timeText.at(1) >= u'0' && timeText.at(1) <= u'9';
-    return secondIsDigit ? timeText : u' ' + timeText;
+    const qsizetype lead = secondIsDigit ? 0 : 1;
+    caption.resize(timeText.size() + lead);
+    QChar* out = caption.data();
+    if (lead)
+        out[0] = u' ';
+    std::copy(timeText.begin(), timeText.end(), out + lead);
 }

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringView>
 #include <QTime>
 
 // The time of day in the locale's long time format (QLocale::LongFormat). A time-zone
@@ -16,5 +17,6 @@ QString TimeFormatWithoutZone(const QString& format);
 
 // The LED clock's caption for a formatted time: a space in front when the second character
 // is not a digit, so a one-digit hour stands right-aligned in the two-cell hour field
-// ("9:05:03 AM" -> " 9:05:03 AM", "09:05:03" unchanged).
-QString ClockCaption(const QString& timeText);
+// ("9:05:03 AM" -> " 9:05:03 AM", "09:05:03" unchanged). Written over `caption`, in its
+// own buffer when that is not shared and has room.
+void ClockCaption(QStringView timeText, QString& caption);

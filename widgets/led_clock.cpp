@@ -111,7 +111,9 @@ void TLEDClock::timerTick()
     const QTime shown(now.hour(), now.minute(), now.second());
     if (shown != m_lastShown) {
         m_lastShown = shown;
-        setCaption(ClockCaption(m_timeText.format(shown, locale())));
+        m_timeText.format(shown, locale(), m_timeOfDay);
+        ClockCaption(m_timeOfDay, m_clockCaption);
+        setCaption(m_clockCaption);
     }
     // Armed again before OnTimer: a handler may open a modal box, whose event loop must
     // keep the clock ticking, and Qt does not fire a timer again while its own timeout

@@ -62,6 +62,9 @@ private:
     QTime m_lastShown;
     LocalTimeOfDay m_localTime;
     LongTimeText m_timeText;
+    // Written over at every change of the second.
+    QString m_timeOfDay;
+    QString m_clockCaption;
     QTimer* m_tickTimer;
     int m_interval = DefaultInterval;
     bool m_showSeconds = DefaultShowSeconds;

@@ -126,17 +126,20 @@ inline constexpr std::array<LedChar, 46> CharSegments = {{
     {'Z', 0x8844},  // 1, 5, 10, 14
 }};
 
-// The mask of any character: its font entry, or 0x0000 (a blank cell) for all others.
-constexpr quint16 charMask(char32_t c)
-{
-    if (c >= U'a' && c <= U'z')
-        c -= U'a' - U'A';
+// The font by character code, for the characters below 128 (every entry of the font is one):
+// a read-out looks up each of its characters at every change of its caption.
+inline constexpr std::array<quint16, 128> AsciiMasks = [] {
+    std::array<quint16, 128> masks{};
     for (const LedChar& entry : CharSegments) {
-        if (char32_t(entry.character) == c)
-            return entry.mask;
+        masks[size_t(entry.character)] = entry.mask;
+        if (entry.character >= 'A' && entry.character <= 'Z')
+            masks[size_t(entry.character - 'A' + 'a')] = entry.mask;
     }
-    return 0x0000;
-}
+    return masks;
+}();
+
+// The mask of any character: its font entry, or 0x0000 (a blank cell) for all others.
+constexpr quint16 charMask(char32_t c) { return c < AsciiMasks.size() ? AsciiMasks[c] : quint16(0x0000); }
 
 // Table coordinates (all non-negative) are scaled to the nearest integer, a half going to
 // the even neighbour: 3.5 -> 4, 4.5 -> 4, 2.8 -> 3.

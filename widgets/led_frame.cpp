@@ -1,5 +1,6 @@
 #include "widgets/led_frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -22,71 +23,83 @@ bool supersedes(quint16 later, quint16 earlier)
     return (earlier & ~later) == 0 && ((later & ~earlier) & ~PointAndCommaBits) == 0;
 }
 
-void fillRect(QImage& image, const QRect& rect, QRgb color)
+bool originBefore(QPoint a, QPoint b) { return a.y() < b.y() || (a.y() == b.y() && a.x() < b.x()); }
+
+// The end of the slot starting at `first`: the next cell with another origin.
+template <typename Iterator>
+Iterator slotEnd(Iterator first, Iterator end)
 {
-    for (int row = rect.top(); row <= rect.bottom(); ++row) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(row)) + rect.left();
-        std::fill(line, line + rect.width(), color);
-    }
+    Iterator next = first;
+    while (next != end && next->origin == first->origin)
+        ++next;
+    return next;
 }
 
 } // namespace
 
-LedFrame::Slots LedFrame::slotsOf(const std::vector<LedCell>& cells)
+void LedFrame::slotsOf(const std::vector<LedCell>& cells, Slots& places) const
 {
-    Slots places;
-    for (const LedCell& cell : cells) {
-        SlotCodes& codes = places[{cell.origin.y(), cell.origin.x()}];
-        if (!codes.isEmpty() && supersedes(cell.code, codes.back()))
-            codes.back() = cell.code;
-        else
-            codes.append(cell.code);
+    places.assign(cells.begin(), cells.end());
+    // Stable: the cells of one origin keep their drawing order. A layout gives them sorted.
+    for (size_t i = 1; i < places.size(); ++i) {
+        const LedCell cell = places[i];
+        size_t j = i;
+        for (; j > 0 && originBefore(cell.origin, places[j - 1].origin); --j)
+            places[j] = places[j - 1];
+        places[j] = cell;
     }
-    return places;
+    size_t kept = 0;
+    for (const LedCell& cell : places) {
+        LedCell* last = kept > 0 ? &places[kept - 1] : nullptr;
+        if (last && last->origin == cell.origin && supersedes(cell.code, last->code))
+            last->code = cell.code;
+        else
+            places[kept++] = cell;
+    }
+    places.resize(kept);
 }
 
-QRegion LedFrame::update(const LedStyle& style, QSize deviceSize, const std::vector<LedCell>& cells)
+std::span<const QRect> LedFrame::update(const LedStyle& style, QSize deviceSize, const std::vector<LedCell>& cells)
 {
-    Slots places = slotsOf(cells);
+    m_changed.clear();
+    slotsOf(cells, m_nextSlots);
     if (m_image.isNull() || style != m_style || deviceSize != m_image.size() || !integralRatio()) {
-        rebuild(style, deviceSize, places);
-        return m_image.isNull() ? QRegion() : QRegion(m_image.rect());
+        rebuild(style, deviceSize);
+        if (!m_image.isNull())
+            m_changed.push_back(m_image.rect());
+        return m_changed;
     }
-    QRegion changed;
-    const auto redraw = [&](const std::pair<int, int>& key, const SlotCodes* codes) {
-        const QPoint origin(key.second, key.first);
-        const QRect rect = slotRect(origin) & m_image.rect();
-        if (rect.isEmpty())
-            return;
-        fillRect(m_image, rect, m_style.back);
-        if (codes)
-            drawSlot(origin, *codes);
-        changed += rect;
-    };
+    // Fetched once: every further access to the lines of a QImage asks whether it is shared.
+    QRgb* const bits = reinterpret_cast<QRgb*>(m_image.bits());
     auto before = m_slots.cbegin();
-    auto after = places.cbegin();
-    while (before != m_slots.cend() || after != places.cend()) {
-        if (after == places.cend() || (before != m_slots.cend() && before->first < after->first)) {
-            redraw(before->first, nullptr);
-            ++before;
-        } else if (before == m_slots.cend() || after->first < before->first) {
-            redraw(after->first, &after->second);
-            ++after;
+    auto after = m_nextSlots.cbegin();
+    while (before != m_slots.cend() || after != m_nextSlots.cend()) {
+        const auto beforeEnd = slotEnd(before, m_slots.cend());
+        const auto afterEnd = slotEnd(after, m_nextSlots.cend());
+        if (after == m_nextSlots.cend() || (before != m_slots.cend() && originBefore(before->origin, after->origin))) {
+            clearSlot(before->origin, bits);
+            before = beforeEnd;
+        } else if (before == m_slots.cend() || originBefore(after->origin, before->origin)) {
+            redraw(after, afterEnd, bits);
+            after = afterEnd;
         } else {
-            if (before->second != after->second)
-                redraw(after->first, &after->second);
-            ++before;
-            ++after;
+            const auto sameCode = [](const LedCell& a, const LedCell& b) { return a.code == b.code; };
+            if (!std::equal(before, beforeEnd, after, afterEnd, sameCode))
+                redraw(after, afterEnd, bits);
+            before = beforeEnd;
+            after = afterEnd;
         }
     }
-    m_slots = std::move(places);
-    return changed;
+    std::swap(m_slots, m_nextSlots);
+    return m_changed;
 }
 
-void LedFrame::rebuild(const LedStyle& style, QSize deviceSize, const Slots& places)
+void LedFrame::rebuild(const LedStyle& style, QSize deviceSize)
 {
     m_style = style;
     m_points = LedPainter::scalePoints(style.drawMode, style.segmentSize);
+    m_cellPitch = LedCellPitch(style.drawMode, style.segmentSize);
+    m_rowPitch = LedRowPitch(style.drawMode, style.segmentSize);
     m_cellPictures.clear();
     m_cellPictureBytes = 0;
     m_slots.clear();
@@ -95,9 +108,15 @@ void LedFrame::rebuild(const LedStyle& style, QSize deviceSize, const Slots& pla
         return;
     m_image.setDevicePixelRatio(style.ratio);
     m_image.fill(style.back);
-    for (const auto& [key, codes] : places)
-        drawSlot(QPoint(key.second, key.first), codes);
-    m_slots = places;
+    m_pixelsPerLine = m_image.bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb* const bits = reinterpret_cast<QRgb*>(m_image.bits());
+    for (auto first = m_nextSlots.cbegin(); first != m_nextSlots.cend();) {
+        const auto end = slotEnd(first, m_nextSlots.cend());
+        if (!copyCellPicture(first, end, bits))
+            paintSlot(first, end);
+        first = end;
+    }
+    std::swap(m_slots, m_nextSlots);
 }
 
 bool LedFrame::integralRatio() const { return m_style.ratio == std::floor(m_style.ratio); }
@@ -105,50 +124,100 @@ bool LedFrame::integralRatio() const { return m_style.ratio == std::floor(m_styl
 QRect LedFrame::slotRect(QPoint origin) const
 {
     const qreal r = m_style.ratio;
-    const int pitch = LedCellPitch(m_style.drawMode, m_style.segmentSize);
-    const int rowPitch = LedRowPitch(m_style.drawMode, m_style.segmentSize);
     const int left = int(std::floor(origin.x() * r));
     const int top = int(std::floor(origin.y() * r));
-    return QRect(QPoint(left, top), QPoint(int(std::ceil((origin.x() + pitch) * r)) - 1,
-                                           int(std::ceil((origin.y() + rowPitch) * r)) - 1));
+    return QRect(QPoint(left, top), QPoint(int(std::ceil((origin.x() + m_cellPitch) * r)) - 1,
+                                           int(std::ceil((origin.y() + m_rowPitch) * r)) - 1));
 }
 
-void LedFrame::drawSlot(QPoint origin, const SlotCodes& codes)
+void LedFrame::fill(const QRect& rect, QRgb* bits)
 {
-    if (codes.size() == 1 && integralRatio()) {
-        const QImage picture = cellPicture(codes.front());
-        if (!picture.isNull()) {
-            const QRect rect = slotRect(origin);
-            const QRect target = rect & m_image.rect();
-            const QPoint from = target.topLeft() - rect.topLeft();
-            for (int row = 0; row < target.height(); ++row) {
-                const QRgb* source = reinterpret_cast<const QRgb*>(picture.constScanLine(from.y() + row)) + from.x();
-                QRgb* line = reinterpret_cast<QRgb*>(m_image.scanLine(target.top() + row)) + target.left();
-                std::memcpy(line, source, size_t(target.width()) * sizeof(QRgb));
-            }
+    QRgb* line = bits + rect.top() * m_pixelsPerLine + rect.left();
+    for (int row = 0; row < rect.height(); ++row, line += m_pixelsPerLine)
+        std::fill(line, line + rect.width(), m_style.back);
+}
+
+void LedFrame::clearSlot(QPoint origin, QRgb* bits)
+{
+    const QRect rect = slotRect(origin) & m_image.rect();
+    if (rect.isEmpty())
+        return;
+    fill(rect, bits);
+    changed(rect);
+}
+
+void LedFrame::redraw(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits)
+{
+    const QRect rect = slotRect(first->origin) & m_image.rect();
+    if (rect.isEmpty())
+        return;
+    // A cell's picture covers its whole slot; cells drawn segment by segment need the ground.
+    if (!copyCellPicture(first, end, bits)) {
+        fill(rect, bits);
+        paintSlot(first, end);
+    }
+    changed(rect);
+}
+
+void LedFrame::changed(const QRect& rect)
+{
+    if (!m_changed.empty()) {
+        QRect& last = m_changed.back();
+        if (last.top() == rect.top() && last.bottom() == rect.bottom() && rect.left() >= last.left()
+            && rect.left() <= last.right() + 1) {
+            last.setRight(std::max(last.right(), rect.right()));
             return;
         }
     }
-    ImageCanvas canvas(m_image, m_style.ratio);
-    for (const quint16 code : codes)
-        LedPainter::drawCell(canvas, m_style, m_points, code, origin);
+    m_changed.push_back(rect);
 }
 
-QImage LedFrame::cellPicture(quint16 code)
+bool LedFrame::copyCellPicture(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits)
 {
-    if (const auto found = m_cellPictures.constFind(code); found != m_cellPictures.cend())
-        return *found;
+    if (end - first != 1 || !integralRatio())
+        return false;
+    const QImage* picture = cellPicture(first->code);
+    if (!picture)
+        return false;
+    const QRect rect = slotRect(first->origin);
+    const QRect target = rect & m_image.rect();
+    const QPoint from = target.topLeft() - rect.topLeft();
+    const qsizetype sourcePixelsPerLine = picture->bytesPerLine() / qsizetype(sizeof(QRgb));
+    const QRgb* source = reinterpret_cast<const QRgb*>(picture->constBits()) + from.y() * sourcePixelsPerLine
+                         + from.x();
+    QRgb* line = bits + target.top() * m_pixelsPerLine + target.left();
+    for (int row = 0; row < target.height(); ++row) {
+        std::memcpy(line, source, size_t(target.width()) * sizeof(QRgb));
+        source += sourcePixelsPerLine;
+        line += m_pixelsPerLine;
+    }
+    return true;
+}
+
+void LedFrame::paintSlot(Slots::const_iterator first, Slots::const_iterator end)
+{
+    ImageCanvas canvas(m_image, m_style.ratio);
+    for (auto cell = first; cell != end; ++cell)
+        LedPainter::drawCell(canvas, m_style, m_points, cell->code, first->origin);
+}
+
+const QImage* LedFrame::cellPicture(quint16 code)
+{
+    for (const CellPicture& kept : m_cellPictures) {
+        if (kept.code == code)
+            return &kept.picture;
+    }
     const QSize size = slotRect(QPoint(0, 0)).size();
     const qsizetype bytes = qsizetype(size.width()) * size.height() * qsizetype(sizeof(QRgb));
     if (m_cellPictureBytes + bytes > MaxCellPictureBytes)
-        return {};
+        return nullptr;
     QImage picture(size, QImage::Format_RGB32);
     if (picture.isNull())
-        return {};
+        return nullptr;
     picture.fill(m_style.back);
     ImageCanvas canvas(picture, m_style.ratio);
     LedPainter::drawCell(canvas, m_style, m_points, code, QPoint(0, 0));
-    m_cellPictures.insert(code, picture);
     m_cellPictureBytes += bytes;
-    return picture;
+    m_cellPictures.push_back({code, std::move(picture)});
+    return &m_cellPictures.back().picture;
 }

@@ -3,13 +3,10 @@
 #include "widgets/led_layout.h"
 #include "widgets/led_painter.h"
 
-#include <QHash>
 #include <QImage>
-#include <QRegion>
-#include <QVarLengthArray>
+#include <QRect>
 
-#include <map>
-#include <utility>
+#include <span>
 #include <vector>
 
 // The picture of one LED read-out, kept from one change to the next. Each cell's picture
@@ -17,10 +14,12 @@
 // whose content changed. The pixels are exactly those of drawing every cell afresh.
 class LedFrame {
 public:
-    // Brings the picture up to `cells` in `style` at `deviceSize`; returns the device
-    // pixels that changed (all of them after a change of style or size). A picture there
-    // was no memory for stays null and reports no change.
-    QRegion update(const LedStyle& style, QSize deviceSize, const std::vector<LedCell>& cells);
+    // Brings the picture up to `cells` (in drawing order) in `style` at `deviceSize`;
+    // returns the device pixels that changed (all of them after a change of style or size)
+    // as rectangles from top to bottom and left to right, those side by side in one row
+    // joined. They are valid until the next update. A picture there was no memory for
+    // stays null and reports no change.
+    std::span<const QRect> update(const LedStyle& style, QSize deviceSize, const std::vector<LedCell>& cells);
 
     const QImage& image() const { return m_image; }
 
@@ -28,21 +27,36 @@ public:
     void invalidate() { m_image = QImage(); }
 
 private:
-    // The codes drawn at one cell origin, in drawing order; usually one.
-    using SlotCodes = QVarLengthArray<quint16, 2>;
-    using Slots = std::map<std::pair<int, int>, SlotCodes>;  // by (y, x) of the origin
+    // The cells drawn at each origin, sorted by origin (by y, then x), in drawing order at
+    // one origin: a slot is a run of cells with one origin, usually one cell long.
+    using Slots = std::vector<LedCell>;
+    struct CellPicture {
+        quint16 code;
+        QImage picture;
+    };
 
-    static Slots slotsOf(const std::vector<LedCell>& cells);
-    void rebuild(const LedStyle& style, QSize deviceSize, const Slots& places);
-    void drawSlot(QPoint origin, const SlotCodes& codes);
+    void slotsOf(const std::vector<LedCell>& cells, Slots& places) const;
+    void rebuild(const LedStyle& style, QSize deviceSize);
+    void redraw(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
+    void clearSlot(QPoint origin, QRgb* bits);
+    void fill(const QRect& rect, QRgb* bits);
+    // False when the slot is not one cell with a kept picture.
+    bool copyCellPicture(Slots::const_iterator first, Slots::const_iterator end, QRgb* bits);
+    void paintSlot(Slots::const_iterator first, Slots::const_iterator end);
+    void changed(const QRect& rect);
     QRect slotRect(QPoint origin) const;
-    QImage cellPicture(quint16 code);
+    const QImage* cellPicture(quint16 code);
     bool integralRatio() const;
 
     LedStyle m_style;
     LedPainter::ScaledPoints m_points;
+    int m_cellPitch = 0;  // logical pixels
+    int m_rowPitch = 0;
     QImage m_image;
+    qsizetype m_pixelsPerLine = 0;
     Slots m_slots;
-    QHash<quint16, QImage> m_cellPictures;
+    Slots m_nextSlots;
+    std::vector<QRect> m_changed;
+    std::vector<CellPicture> m_cellPictures;
     qsizetype m_cellPictureBytes = 0;
 };

@@ -1,5 +1,6 @@
 #include "widgets/led_gadget.h"
 
+#include "config/overwrite_text.h"
 #include "widgets/led_surface.h"
 
 #include <QImage>
@@ -98,14 +99,15 @@ void TLEDGadget::setCaption(const QString& caption)
 {
     if (caption == m_caption)
         return;
-    m_caption = caption;
+    // Written over rather than shared: a caller's buffer stays its own to write again.
+    OverwriteText(m_caption, caption);
     if (!m_frameCurrent || m_drawOnScreen) {
         update();
         return;
     }
     const qreal ratio = devicePixelRatioF();
-    const QRegion changed = m_frame.update(style(ratio), deviceSize(ratio), cells());
-    if (!changed.isEmpty())
+    const std::span<const QRect> changed = m_frame.update(style(ratio), deviceSize(ratio), cells());
+    if (!changed.empty())
         m_surface->show(m_frame.image(), changed);
 }
 
@@ -206,9 +208,9 @@ LedStyle TLEDGadget::style(qreal ratio) const
             ratio};
 }
 
-std::vector<LedCell> TLEDGadget::cells() const
+const std::vector<LedCell>& TLEDGadget::cells()
 {
-    return LayOutCaption(m_caption, m_rows, m_columns, m_drawMode, m_segmentSize);
+    return m_layout.cells(m_caption, m_rows, m_columns, m_drawMode, m_segmentSize);
 }
 
 QSize TLEDGadget::deviceSize(qreal ratio) const
@@ -220,6 +222,6 @@ void TLEDGadget::drawDisplay(LedCanvas& canvas, const LedStyle& look) const
 {
     const LedPainter::ScaledPoints points = LedPainter::scalePoints(look.drawMode, look.segmentSize);
     canvas.fillAll(look.back);
-    for (const LedCell& cell : cells())
+    for (const LedCell& cell : LayOutCaption(m_caption, m_rows, m_columns, m_drawMode, m_segmentSize))
         LedPainter::drawCell(canvas, look, points, cell.code, cell.origin);
 }

@@ -2,6 +2,7 @@
 
 #include "widgets/color.h"
 #include "widgets/led_frame.h"
+#include "widgets/led_layout.h"
 #include "widgets/led_painter.h"
 
 #include <QString>
@@ -94,7 +95,8 @@ protected:
 
 private:
     LedStyle style(qreal ratio) const;
-    std::vector<LedCell> cells() const;
+    // The cells of the caption, laid out anew only when the caption's shape changed.
+    const std::vector<LedCell>& cells();
     QSize deviceSize(qreal ratio) const;
     // The look changed: the whole picture is drawn afresh at the next paint.
     void restyle();
@@ -111,6 +113,7 @@ private:
     QString m_caption;
 
     std::unique_ptr<LedSurface> m_surface;
+    LedLayout m_layout;
     LedFrame m_frame;
     bool m_frameCurrent = false;  // the frame shows the current properties
 };

@@ -4,6 +4,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <span>
 
 class QWidget;
 
@@ -13,9 +14,10 @@ class LedSurface {
 public:
     virtual ~LedSurface() = default;
 
-    // These device pixels of the frame changed; they reach the screen now or at the next
-    // paint, and never while the widget is hidden. The frame outlives the surface.
-    virtual void show(const QImage& frame, const QRegion& changed) = 0;
+    // These rectangles of device pixels of the frame changed; they reach the screen now or
+    // at the next paint, and never while the widget is hidden. The frame outlives the
+    // surface.
+    virtual void show(const QImage& frame, std::span<const QRect> changed) = 0;
 
     // The widget has just painted `region` (logical pixels) from the frame through Qt.
     virtual void painted(const QImage& frame, const QRegion& region) = 0;

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
-void QtLedSurface::show(const QImage& frame, const QRegion& changed)
+void QtLedSurface::show(const QImage& frame, std::span<const QRect> changed)
 {
-    m_widget.update(LogicalRegion(changed, frame.devicePixelRatio()));
+    QRegion device;
+    for (const QRect& rect : changed)
+        device += rect;
+    m_widget.update(LogicalRegion(device, frame.devicePixelRatio()));
 }

@@ -8,7 +8,7 @@ class QtLedSurface final : public LedSurface {
 public:
     explicit QtLedSurface(QWidget& widget) : m_widget(widget) {}
 
-    void show(const QImage& frame, const QRegion& changed) override;
+    void show(const QImage& frame, std::span<const QRect> changed) override;
     void painted(const QImage&, const QRegion&) override {}
     void placementChanged() override {}
 

@@ -123,10 +123,10 @@ void X11LedSurface::expose(xcb_window_t window, const QRect& rect)
 {
     X11LedSurface* surface = surfacesByWindow().value(window);
     if (surface && surface->m_frame)
-        surface->put(QRegion(rect));
+        surface->put({&rect, 1});
 }
 
-void X11LedSurface::show(const QImage& frame, const QRegion& changed)
+void X11LedSurface::show(const QImage& frame, std::span<const QRect> changed)
 {
     m_frame = &frame;
     if (m_widget.isVisible())
@@ -136,7 +136,8 @@ void X11LedSurface::show(const QImage& frame, const QRegion& changed)
 void X11LedSurface::painted(const QImage& frame, const QRegion& region)
 {
     m_frame = &frame;
-    put(DeviceRegion(region, frame.devicePixelRatio()));
+    const QRegion device = DeviceRegion(region, frame.devicePixelRatio());
+    put({device.begin(), device.end()});
 }
 
 void X11LedSurface::placementChanged()
@@ -204,22 +205,27 @@ void X11LedSurface::place()
     xcb_flush(m_connection);
 }
 
-void X11LedSurface::put(const QRegion& region)
+void X11LedSurface::put(std::span<const QRect> deviceRects)
 {
     if (!m_frame || m_frame->isNull() || m_frame->format() != QImage::Format_RGB32 || !ensureWindow())
         return;
     const QImage& frame = *m_frame;
-    for (const QRect& rect : region & frame.rect()) {
+    const uchar* const bits = frame.constBits();
+    const qsizetype bytesPerLine = frame.bytesPerLine();
+    for (const QRect& unclipped : deviceRects) {
+        const QRect rect = unclipped & frame.rect();
+        if (rect.isEmpty())
+            continue;
         const int rowBytes = rect.width() * 4;
         const int rowsPerRequest = std::max(1, (m_maxRequestBytes - PutImageHeaderBytes) / rowBytes);
         for (int top = rect.top(); top <= rect.bottom(); top += rowsPerRequest) {
             const int rows = std::min(rowsPerRequest, rect.bottom() + 1 - top);
-            const quint8* data = frame.constScanLine(top) + rect.left() * 4;
+            const quint8* data = bits + top * bytesPerLine + rect.left() * 4;
             if (rect.width() != frame.width()) {
                 m_rows.resize(size_t(rect.width()) * size_t(rows));
                 for (int row = 0; row < rows; ++row)
                     std::memcpy(m_rows.data() + size_t(row) * size_t(rect.width()),
-                                frame.constScanLine(top + row) + rect.left() * 4, size_t(rowBytes));
+                                bits + (top + row) * bytesPerLine + rect.left() * 4, size_t(rowBytes));
                 data = reinterpret_cast<const quint8*>(m_rows.data());
             }
             ignoreErrors(m_connection,

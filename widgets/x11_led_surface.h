@@ -23,7 +23,7 @@ public:
     X11LedSurface(const X11LedSurface&) = delete;
     X11LedSurface& operator=(const X11LedSurface&) = delete;
 
-    void show(const QImage& frame, const QRegion& changed) override;
+    void show(const QImage& frame, std::span<const QRect> changed) override;
     void painted(const QImage& frame, const QRegion& region) override;
     void placementChanged() override;
 
@@ -37,7 +37,7 @@ private:
     // Makes the window anew when the top-level's window is not the one it was made in.
     bool ensureWindow();
     void place();
-    void put(const QRegion& deviceRegion);
+    void put(std::span<const QRect> deviceRects);
 
     QWidget& m_widget;
     xcb_connection_t* m_connection;

@@ -16,9 +16,12 @@ public:
 
     explicit FakeLedSurface(Calls& calls) : m_calls(calls) {}
 
-    void show(const QImage& frame, const QRegion& changed) override
+    void show(const QImage& frame, std::span<const QRect> changed) override
     {
-        m_calls.shown.push_back(changed);
+        QRegion region;
+        for (const QRect& rect : changed)
+            region += rect;
+        m_calls.shown.push_back(region);
         m_calls.lastFrame = frame.copy();
     }
     void painted(const QImage& frame, const QRegion& region) override

@@ -8,6 +8,13 @@
 
 namespace {
 
+QString formatted(LongTimeText& text, QTime time, const QLocale& locale)
+{
+    QString out;
+    text.format(time, locale, out);
+    return out;
+}
+
 // One formatter, handed every locale Qt knows in turn, must write each time of day exactly
 // as TimeToStr does, which asks the locale afresh every time.
 TEST(LongTimeText, WritesWhatTheLocaleWritesInEveryLocale)
@@ -20,7 +27,7 @@ TEST(LongTimeText, WritesWhatTheLocaleWritesInEveryLocale)
                                                           QLocale::AnyTerritory)) {
         ++locales;
         for (const QTime& time : times) {
-            ASSERT_EQ(text.format(time, locale), TimeToStr(time, locale))
+            ASSERT_EQ(formatted(text, time, locale), TimeToStr(time, locale))
                 << locale.name().toStdString() << " " << locale.timeFormat(QLocale::LongFormat).toStdString()
                 << " at " << time.toString().toStdString();
         }
@@ -31,8 +38,27 @@ TEST(LongTimeText, WritesWhatTheLocaleWritesInEveryLocale)
 TEST(LongTimeText, FollowsAChangeOfLocale)
 {
     LongTimeText text;
-    EXPECT_EQ(text.format(QTime(21, 5, 3), QLocale(QLocale::English, QLocale::UnitedStates)), "9:05:03 PM");
-    EXPECT_EQ(text.format(QTime(21, 5, 3), QLocale(QLocale::German, QLocale::Germany)), "21:05:03");
+    EXPECT_EQ(formatted(text, QTime(21, 5, 3), QLocale(QLocale::English, QLocale::UnitedStates)), "9:05:03 PM");
+    EXPECT_EQ(formatted(text, QTime(21, 5, 3), QLocale(QLocale::German, QLocale::Germany)), "21:05:03");
+}
+
+// The text of every second is written over the last one's in its buffer; a copy someone
+// kept of an earlier text keeps that text.
+TEST(LongTimeText, WritesOverItsTextButNotOverACopy)
+{
+    const QLocale german(QLocale::German, QLocale::Germany);
+    LongTimeText text;
+    QString out;
+    text.format(QTime(21, 5, 3), german, out);
+    const QChar* buffer = out.constData();
+    text.format(QTime(21, 5, 4), german, out);
+    EXPECT_EQ(out, "21:05:04");
+    EXPECT_EQ(out.constData(), buffer) << "a text of the same length took a new buffer";
+
+    const QString kept = out;
+    text.format(QTime(21, 5, 5), german, out);
+    EXPECT_EQ(kept, "21:05:04");
+    EXPECT_EQ(out, "21:05:05");
 }
 
 // Runs a test in the time zone `zone`, as the TZ variable sets it, and restores the zone after.

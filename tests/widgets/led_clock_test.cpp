@@ -23,6 +23,13 @@ QDateTime at(int hour, int minute, int second, int ms = 0)
 
 // ---------------------------------------------------------------- the clock's text
 
+QString clockCaption(const QString& timeText)
+{
+    QString caption;
+    ClockCaption(timeText, caption);
+    return caption;
+}
+
 struct FormatRow {
     QString format;
     QTime time;
@@ -37,7 +44,7 @@ TEST_P(ClockText, FormatAndLeadingSpace)
     const FormatRow& row = GetParam();
     const QString text = FormatTimeOfDay(row.time, row.format, UsEnglish);
     EXPECT_EQ(text, row.text);
-    EXPECT_EQ(ClockCaption(text), row.caption);
+    EXPECT_EQ(clockCaption(text), row.caption);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,15 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ClockTextOfLocale, UsesTheLongTimeFormat)
 {
-    EXPECT_EQ(ClockCaption(TimeToStr(QTime(9, 5, 3), UsEnglish)), " 9:05:03 AM");
-    EXPECT_EQ(ClockCaption(TimeToStr(QTime(21, 5, 3), German)), "21:05:03");
-    EXPECT_EQ(ClockCaption(TimeToStr(QTime(9, 5, 3), German)), "09:05:03");
+    EXPECT_EQ(clockCaption(TimeToStr(QTime(9, 5, 3), UsEnglish)), " 9:05:03 AM");
+    EXPECT_EQ(clockCaption(TimeToStr(QTime(21, 5, 3), German)), "21:05:03");
+    EXPECT_EQ(clockCaption(TimeToStr(QTime(9, 5, 3), German)), "09:05:03");
 }
 
 TEST(ClockTextOfLocale, ShortTextStillGetsTheSpace)
 {
-    EXPECT_EQ(ClockCaption(""), " ");
-    EXPECT_EQ(ClockCaption("9"), " 9");
+    EXPECT_EQ(clockCaption(""), " ");
+    EXPECT_EQ(clockCaption("9"), " 9");
 }
 
 // ---------------------------------------------------------------- the clock

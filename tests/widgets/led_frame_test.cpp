@@ -73,8 +73,9 @@ TEST_P(FrameLook, EveryChangeGivesTheFreshPicture)
         SCOPED_TRACE(caption.toStdString());
         reference.label.setCaption(caption);
         const QImage fresh = renderGadget(reference.label, look.ratio);
-        const QRegion changed = frame.update(reference.style(look.ratio), deviceSizeOf(reference.label, look.ratio),
-                                             LayOutCaption(caption, 2, 4, look.mode, look.segmentSize));
+        const QRegion changed = regionOf(frame.update(reference.style(look.ratio),
+                                                      deviceSizeOf(reference.label, look.ratio),
+                                                      LayOutCaption(caption, 2, 4, look.mode, look.segmentSize)));
         ASSERT_EQ(frame.image(), fresh);
         if (!previous.isNull()) {
             for (int y = 0; y < fresh.height(); ++y) {
@@ -100,21 +101,24 @@ TEST(LedFrame, ANewSecondRedrawsOnlyItsCells)
     const auto cellsOf = [](const char* text) { return LayOutCaption(text, 1, 8, dmPolygon, 1); };
     const QSize size(72, 20);
     LedFrame frame;
-    EXPECT_EQ(frame.update(style, size, cellsOf("12:34:56")), QRegion(0, 0, 72, 20)) << "the first picture is whole";
+    const auto changedBy = [&](const LedStyle& look, const char* text) {
+        return regionOf(frame.update(look, size, cellsOf(text)));
+    };
+    EXPECT_EQ(changedBy(style, "12:34:56"), QRegion(0, 0, 72, 20)) << "the first picture is whole";
     // Cells stand at x = 1 + 8 * column; the last is cut at the control's right edge.
-    EXPECT_EQ(frame.update(style, size, cellsOf("12:34:57")), QRegion(57, 0, 8, 20));
-    EXPECT_EQ(frame.update(style, size, cellsOf("12:34:57")), QRegion());
-    EXPECT_EQ(frame.update(style, size, cellsOf("12:35:00")), QRegion(33, 0, 8, 20) + QRegion(49, 0, 16, 20));
-    EXPECT_EQ(frame.update(style, size, cellsOf("12:35:0")), QRegion(57, 0, 8, 20)) << "a blank cell is a change too";
+    EXPECT_EQ(changedBy(style, "12:34:57"), QRegion(57, 0, 8, 20));
+    EXPECT_EQ(changedBy(style, "12:34:57"), QRegion());
+    EXPECT_EQ(changedBy(style, "12:35:00"), QRegion(33, 0, 8, 20) + QRegion(49, 0, 16, 20));
+    EXPECT_EQ(changedBy(style, "12:35:0"), QRegion(57, 0, 8, 20)) << "a blank cell is a change too";
     const LedStyle red{dmPolygon, 1, qRgb(0, 0, 0), qRgb(0, 0x40, 0), qRgb(255, 0, 0), 1.0};
-    EXPECT_EQ(frame.update(red, size, cellsOf("12:35:0")), QRegion(0, 0, 72, 20)) << "a new colour redraws all";
+    EXPECT_EQ(changedBy(red, "12:35:0"), QRegion(0, 0, 72, 20)) << "a new colour redraws all";
 }
 
 TEST(LedFrame, NoMemoryForThePictureReportsNothing)
 {
     LedFrame frame;
     const LedStyle style{dmPolygon, 2, 0, 0, 0, 1.0};
-    EXPECT_EQ(frame.update(style, QSize(1 << 20, 1 << 20), LayOutCaption("1", 1, 1, dmPolygon, 2)), QRegion());
+    EXPECT_TRUE(frame.update(style, QSize(1 << 20, 1 << 20), LayOutCaption("1", 1, 1, dmPolygon, 2)).empty());
     EXPECT_TRUE(frame.image().isNull());
 }
 

@@ -7,8 +7,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QRegion>
 
 #include <cmath>
+#include <span>
 
 // Paints a gadget into a picture of its own size at the given device pixel ratio; the
 // picture starts magenta so that any pixel the gadget leaves unpainted stands out.
@@ -21,6 +23,15 @@ inline QImage renderGadget(const TLEDGadget& gadget, qreal ratio = 1.0)
     QPainter painter(&image);
     gadget.paintTo(painter);
     return image;
+}
+
+// The region of rectangles a frame reports changed.
+inline QRegion regionOf(std::span<const QRect> rects)
+{
+    QRegion region;
+    for (const QRect& rect : rects)
+        region += rect;
+    return region;
 }
 
 // Lets queued update requests turn into paint events.
