@@ -256,7 +256,8 @@ void TForm1::setWindowColor(TColor color)
 
 void TForm1::LoadSettingsNow()
 {
-    const QString problems = m_settingsFile.load(settingsPath(), *m_settings, m_clock);
+    const QString problems =
+        m_settingsFile.load(settingsPath(), *m_settings, m_clock, m_settingsLocation.savePath());
     PopupMenu& menu = *PopupMenu1;
     if (!menu.DisplayClock->isChecked()) {
         menu.Timer4->setEnabled(false);

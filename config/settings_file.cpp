@@ -20,13 +20,17 @@ QString backupName(const QString& file)
 
 }  // namespace
 
-QString SettingsFile::load(const QString& path, SettingsStore& store, const Clock& clock)
+QString SettingsFile::load(const QString& path, SettingsStore& store, const Clock& clock, const QString& savePath)
 {
     const LoadReport report = LoadSettings(path, store, clock);
     m_unread = report.unread;
     m_unreadableFile.clear();
     QStringList messages = report.errors;
-    if (report.fileProblem) {
+    if (report.fileProblem && !savePath.isEmpty() && savePath != path) {
+        messages.prepend(QStringLiteral("Unable to read %1: %2. Nubo starts with the default settings, and saves "
+                                        "yours in %3.")
+                             .arg(path, *report.fileProblem, savePath));
+    } else if (report.fileProblem) {
         m_unreadableFile = IniFile::finalTarget(path);
         if (m_unreadableFile.isEmpty())
             m_unreadableFile = path;

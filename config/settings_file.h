@@ -13,8 +13,10 @@ class Clock;
 class SettingsFile {
 public:
     // LoadSettings. Returns the text for the error box, empty when everything was
-    // read: each bad value's message, or that the file could not be read.
-    QString load(const QString& path, SettingsStore& store, const Clock& clock);
+    // read: each bad value's message, or that the file could not be read. `savePath` is
+    // the file the next save writes, when that is not `path` (an install's defaults read
+    // before the user has a file of their own): an unreadable `path` is then left alone.
+    QString load(const QString& path, SettingsStore& store, const Clock& clock, const QString& savePath = {});
 
     // SaveSettings. The first save after a load that could not read the file moves that
     // file aside first, as "<name>.bak" beside it (".bak.2", ... when taken), and

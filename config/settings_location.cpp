@@ -29,6 +29,11 @@ QString SettingsLocation::readPath() const
     return QFileInfo::exists(user) ? user : SettingsFilePath(m_programDirectory);
 }
 
+QString SettingsLocation::savePath() const
+{
+    return m_portable ? SettingsFilePath(m_programDirectory) : userFilePath();
+}
+
 QString SettingsLocation::writePath() const
 {
     if (m_portable)

@@ -26,6 +26,8 @@ public:
     // that the keys only the user writes (the user commands) are not lost. Throws
     // UserError("Unable to write to <path>") when the copy cannot be made.
     QString writePath() const;
+    // The file the next save writes, as writePath() names it, without making anything.
+    QString savePath() const;
 
     bool portable() const { return m_portable; }
     // The folder of this user's settings: the program directory of a portable copy, else

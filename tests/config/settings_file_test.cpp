@@ -64,6 +64,23 @@ TEST_F(SettingsFileTest, DirectoryNamedLikeTheFileIsReportedAndKeptAside)
     EXPECT_FALSE(QFileInfo::exists(path("NUBO.INI.bak.2")));
 }
 
+// An install's defaults that cannot be read are not the file the save writes: the message
+// names where the settings go, and that file is left as it is.
+TEST_F(SettingsFileTest, UnreadableDefaultsOfAnInstallAreLeftAlone)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath("NUBO.INI/inside"));
+    const QString userFile = path("user.ini");
+    SettingsFile settings;
+    SettingsModel store;
+    EXPECT_EQ(settings.load(path(), store, m_clock, userFile),
+              "Unable to read " + path() + ": Is a directory. Nubo starts with the default settings, and saves "
+              "yours in " + userFile + ".");
+    EXPECT_EQ(settings.save(userFile, store), QString());
+    EXPECT_TRUE(QFileInfo(path("NUBO.INI/inside")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(path("NUBO.INI.bak")));
+    EXPECT_TRUE(readBytes(userFile).startsWith("[NUBO]\nTop=7\n"));
+}
+
 TEST_F(SettingsFileTest, FileUnreadableAtStartAndReadableLaterIsKeptWhole)
 {
     ASSERT_TRUE(writeBytes(path(), UserText));

@@ -55,6 +55,7 @@ TEST_F(SettingsLocationTest, APortableCopyKeepsItsSettingsBesideTheProgram)
     const SettingsLocation portable = location(true);
     EXPECT_TRUE(portable.portable());
     EXPECT_EQ(portable.readPath(), programDirectory() + "Nubo.ini");
+    EXPECT_EQ(portable.savePath(), programDirectory() + "Nubo.ini");
     EXPECT_EQ(portable.writePath(), programDirectory() + "Nubo.ini");
 }
 
@@ -65,6 +66,9 @@ TEST_F(SettingsLocationTest, AReadOnlyInstallIsReadUntilTheFirstSaveMakesTheUser
     const SettingsLocation installed = location(false);
     EXPECT_FALSE(installed.portable());
     EXPECT_EQ(installed.readPath(), programDirectory() + "NUBO.INI");
+    // Naming the file the save will write makes nothing.
+    EXPECT_EQ(installed.savePath(), userFile());
+    EXPECT_FALSE(QFile::exists(userFile()));
 
     ASSERT_EQ(installed.writePath(), userFile());
     // The keys only the user writes come along, byte for byte.
