@@ -9,14 +9,16 @@
 # An INI file given as the third argument starts Nubo with those settings instead, e.g.
 # bench/perf_every_second.ini for the CPU bar and read-out. NUBO_BASELINE names another
 # build of nubo to run beside it, on a desktop of its own, in the same windows.
-#   bench/idle_cost.sh [WINDOWS [SECONDS [INI]]]   (default 5 windows of 20 s; NUBO_BINARY
+# A window of a whole minute holds one change of the minute for every clock, which costs
+# dclock more than a change of the second; shorter windows leave it out of some of them.
+#   bench/idle_cost.sh [WINDOWS [SECONDS [INI]]]   (default 5 windows of 60 s; NUBO_BINARY
 #                                                   defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
 BARE_QT=${BARE_QT:-$here/../build/bench/bare_qt_window}
 windows=${1:-5}
-seconds=${2:-20}
+seconds=${2:-60}
 ini=${3:-}
 [ -z "$ini" ] || ini=$(realpath "$ini")
 source "$here/../tests/e2e/lib.sh"
