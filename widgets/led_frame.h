@@ -23,9 +23,6 @@ public:
 
     const QImage& image() const { return m_image; }
 
-    // Draws every cell afresh at the next update.
-    void invalidate() { m_image = QImage(); }
-
 private:
     // The cells drawn at each origin, sorted by origin (by y, then x), in drawing order at
     // one origin: a slot is a run of cells with one origin, usually one cell long.
