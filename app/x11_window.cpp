@@ -77,26 +77,29 @@ const HintAtoms& hintAtoms(xcb_connection_t* connection)
     return cache->atoms;
 }
 
-// Merges the atoms into the window's own _NET_WM_STATE property, which is what a window
-// manager reads when the window is mapped.
+// Adds the atoms missing from the window's own _NET_WM_STATE property, which is what a
+// window manager reads when the window is mapped. They are appended rather than the whole
+// property written again: the window manager or Qt may have changed it since it was read,
+// and a rewrite would drop what they put there (a stay-on-top state, say).
 void addToStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
                         const xcb_get_property_reply_t* current, const std::vector<xcb_atom_t>& atoms)
 {
-    std::vector<xcb_atom_t> merged;
-    if (current && current->format == 32 && current->type == XCB_ATOM_ATOM) {
+    std::vector<xcb_atom_t> present;
+    const bool atomList = current && current->format == 32 && current->type == XCB_ATOM_ATOM;
+    if (atomList) {
         const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
-        merged.assign(values, values + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
+        present.assign(values, values + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
     }
-    bool changed = false;
-    for (xcb_atom_t atom : atoms) {
-        if (std::find(merged.begin(), merged.end(), atom) == merged.end()) {
-            merged.push_back(atom);
-            changed = true;
-        }
-    }
-    if (changed)
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
-                            static_cast<uint32_t>(merged.size()), merged.data());
+    std::vector<xcb_atom_t> missing;
+    for (xcb_atom_t atom : atoms)
+        if (std::find(present.begin(), present.end(), atom) == present.end())
+            missing.push_back(atom);
+    if (missing.empty())
+        return;
+    // A property of another type cannot be appended to; it is no state list anyway.
+    const bool absent = !current || current->type == XCB_ATOM_NONE;
+    xcb_change_property(connection, atomList || absent ? XCB_PROP_MODE_APPEND : XCB_PROP_MODE_REPLACE, window, state,
+                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(missing.size()), missing.data());
 }
 
 // Asks the window manager to add the states to a managed window; a window manager
