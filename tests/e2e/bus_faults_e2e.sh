@@ -14,14 +14,6 @@ set_display_device 55.0 0 2
 start_logind_mock
 make_program_dir
 
-# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
-region_matches() {
-  local size
-  size=$(identify -format '%wx%h' "$4")
-  xwd -id "$1" -silent | convert xwd:- -crop "$size+$2+$3" +repage "$T/region.png"
-  [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
-}
-reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
 millis() { date +%s%3N; }
 # The main window, by its caption (with a tray host, the icon is a window of the program too).
 visible_window() { xdotool search --onlyvisible --pid "$NUBO_PID" --name '^Battery$' 2>/dev/null | head -n 1 || true; }

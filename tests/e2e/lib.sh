@@ -206,6 +206,16 @@ main_window() {
   return 1
 }
 
+# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
+region_matches() {
+  local size
+  size=$(identify -format '%wx%h' "$4")
+  xwd -id "$1" -silent | convert xwd:- -crop "$size+$2+$3" +repage "$T/region.png"
+  [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
+}
+# reference ARGS...: an LED read-out picture drawn by tests/tools/led_reference.
+reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
+
 # A mapped pop-up menu of the program: an override-redirect top-level window taller than
 # one line of text (which leaves out the icon's tooltip).
 open_menu_window() {

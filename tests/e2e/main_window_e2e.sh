@@ -16,26 +16,17 @@ eval "$(geometry)"
 [ "${WIDTH}x$HEIGHT" = "109x65" ] || fail "window is ${WIDTH}x$HEIGHT, expected 109x65 on battery"
 pass "window at Left/Top with the outer size of the tables"
 
-# region_matches X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
-region_matches() {
-  local size
-  size=$(identify -format '%wx%h' "$3")
-  xwd -id "$WID" -silent | convert xwd:- -crop "$size+$1+$2" +repage "$T/region.png"
-  [ "$(compare -metric AE "$T/region.png" "$3" null: 2>&1)" = 0 ]
-}
-reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
-
 reference --columns 4 --caption "2:28" --out "$T/time.png"
 reference --columns 4 --caption " 55X" --out "$T/percent.png"
-wait_for 5 region_matches 0 22 "$T/time.png" || fail "time read-out does not show 2:28"
-wait_for 5 region_matches 36 22 "$T/percent.png" || fail "charge read-out does not show ' 55X'"
+wait_for 5 region_matches "$WID" 0 22 "$T/time.png" || fail "time read-out does not show 2:28"
+wait_for 5 region_matches "$WID" 36 22 "$T/percent.png" || fail "charge read-out does not show ' 55X'"
 pass "LED read-outs show 2:28 and ' 55X' for 55 % with no time reported"
 
 update_display_device "{'Percentage': <80.0>}"
 reference --columns 4 --caption " 80X" --out "$T/percent80.png"
 reference --columns 4 --caption "3:36" --out "$T/time80.png"
-wait_for 1 region_matches 36 22 "$T/percent80.png" || fail "charge read-out did not follow the change notice within 1 s"
-region_matches 0 22 "$T/time80.png" || fail "time read-out does not show the 80 % estimate 3:36"
+wait_for 1 region_matches "$WID" 36 22 "$T/percent80.png" || fail "charge read-out did not follow the change notice within 1 s"
+region_matches "$WID" 0 22 "$T/time80.png" || fail "time read-out does not show the 80 % estimate 3:36"
 pass "a change of Percentage reaches the read-out within a second"
 
 update_display_device "{'Percentage': <100.0>, 'State': <uint32 4>}"
