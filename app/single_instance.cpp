@@ -21,6 +21,7 @@ namespace {
 
 constexpr int AnswerTimeoutMs = 1000;
 constexpr int NameReadIntervalMs = 10;
+constexpr int LockAttempts = 5;
 
 bool isOwnDirectory(const QString& path, struct stat& info)
 {
@@ -51,6 +52,15 @@ QByteArray randomChannelName()
     std::array<quint32, 4> words {};
     QRandomGenerator::system()->fillRange(words.data(), words.size());
     return "nubo-" + QByteArray(reinterpret_cast<const char*>(words.data()), sizeof words).toHex();
+}
+
+// The open file is the one `path` names.
+bool isNamed(int file, const QByteArray& path)
+{
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(file, &opened) == 0 && ::stat(path.constData(), &named) == 0 && opened.st_dev == named.st_dev
+           && opened.st_ino == named.st_ino;
 }
 
 // The name the running program wrote into its lock file, once the whole line is there.
@@ -88,25 +98,38 @@ SingleInstance::SingleInstance(const QString& folder, const QString& lockDirecto
     if (lockDirectory.isEmpty())
         return;
     m_lockPath = lockFileFor(folder, lockDirectory);
-    // Close-on-exec: a program started from the menu must not hold the lock after we end.
-    m_lock = ::open(QFile::encodeName(m_lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const QByteArray path = QFile::encodeName(m_lockPath);
+    // A program that ends removes its lock file while it still holds it; one opened just
+    // before that is no lock any more, and the file of that name now is.
+    for (int attempt = 0; attempt < LockAttempts && m_lock < 0; ++attempt) {
+        // Close-on-exec: a program started from the menu must not hold the lock after we end.
+        const int lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0)
+            return;
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            m_first = errno != EWOULDBLOCK;
+            ::close(lock);
+            return;
+        }
+        if (isNamed(lock, path))
+            m_lock = lock;
+        else
+            ::close(lock);
+    }
     if (m_lock < 0)
         return;
-    if (::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
-        m_first = errno != EWOULDBLOCK;
-        ::close(m_lock);
-        m_lock = -1;
-        return;
-    }
-    // The name an earlier program listened on is free again, for anyone to take.
+    // A program that crashed left its file with the name it listened on, which is free
+    // again for anyone to take.
     (void)::ftruncate(m_lock, 0);
     acceptRequests();
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_lock >= 0)
-        ::close(m_lock);
+    if (m_lock < 0)
+        return;
+    ::unlink(QFile::encodeName(m_lockPath).constData());
+    ::close(m_lock);
 }
 
 void SingleInstance::acceptRequests()

@@ -15,8 +15,8 @@ QString PrivateLockDirectory(const QProcessEnvironment& environment = QProcessEn
 // user's own for an install): two would show two windows and tray icons, and the last to
 // exit would write its options over the other's. The first program holds a lock (flock)
 // on a file named after the folder, in a directory only its user may enter, for as long
-// as it runs; a later start of that user for the same folder finds it taken, and no other
-// user can take it first. The running program listens for the later one, which asks it to
+// as it runs, and removes the file as it ends; a later start of that user for the same
+// folder finds it taken, and no other user can take it first. The running program listens for the later one, which asks it to
 // show its window, on a name in the abstract socket namespace that it draws at random
 // and keeps in the lock file, so no other user can take the name first; and the later
 // start talks only to a listener of its own user.

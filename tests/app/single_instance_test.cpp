@@ -73,6 +73,7 @@ TEST_F(SingleInstanceTest, TheLockGoesWithTheProgram)
         SingleInstance first(folder(), locks());
         ASSERT_TRUE(first.isFirst());
     }
+    EXPECT_TRUE(QDir(locks()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << "the lock file was left";
     SingleInstance next(folder(), locks());
     EXPECT_TRUE(next.isFirst());
 }
