@@ -226,7 +226,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (position.entryLine < 0)
         return std::nullopt;
     const Line& line = m_lines[size_t(position.entryLine)];
-    return decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart))).left(MaxValueLength);
+    return decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart)));
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 SettingsLocation::SettingsLocation(QString programDirectory, QString configHome, const DirectoryWritable& writable)
@@ -41,7 +44,7 @@ QString SettingsLocation::writePath() const
     const QString user = userFilePath();
     if (QFileInfo::exists(user))
         return user;
-    if (!QDir().mkpath(QFileInfo(user).absolutePath()))
+    if (!MakePrivateDirectory(QFileInfo(user).absolutePath()))
         throw UserError(QStringLiteral("Unable to write to %1").arg(user));
     const QString shipped = SettingsFilePath(m_programDirectory);
     // A shipped file that cannot be read was read as the defaults, and so starts empty.
@@ -55,7 +58,7 @@ QString SettingsLocation::settingsDirectory() const
     if (m_portable)
         return m_programDirectory;
     const QString directory = QFileInfo(userFilePath()).absolutePath();
-    QDir().mkpath(directory);
+    MakePrivateDirectory(directory);
     return directory + QLatin1Char('/');
 }
 
@@ -72,4 +75,16 @@ QString UserConfigHome(const QProcessEnvironment& environment)
         return QDir::cleanPath(configHome);
     const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
     return QDir::cleanPath(home + QStringLiteral("/.config"));
+}
+
+bool MakePrivateDirectory(const QString& path)
+{
+    const QString directory = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(directory).isDir())
+        return true;
+    const QString parent = QFileInfo(directory).path();
+    if (parent == directory || !MakePrivateDirectory(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(directory).constData(), 0700) == 0
+           || (errno == EEXIST && QFileInfo(directory).isDir());
 }

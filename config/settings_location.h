@@ -31,7 +31,8 @@ public:
 
     bool portable() const { return m_portable; }
     // The folder of this user's settings: the program directory of a portable copy, else
-    // the user's own folder, made when it is missing. One running program per such folder.
+    // the user's own folder, made open to this user only when it is missing. One running
+    // program per such folder.
     QString settingsDirectory() const;
     QString userFilePath() const;
 
@@ -45,3 +46,8 @@ private:
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 QString UserConfigHome(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+
+// Makes the directory and those above it that are missing, each new one with mode 0700,
+// so that what the user keeps there (alarm messages, commands) is theirs alone; those
+// already there keep their modes. False when it is not a directory afterwards.
+bool MakePrivateDirectory(const QString& path);

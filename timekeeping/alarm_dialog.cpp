@@ -144,6 +144,9 @@ void TAlarmForm::aOKClick()
         AlarmSetting& slot = m_alarms[i];
         slot.time = EncodeDateTime(row.date->date(), row.time->time());
         slot.daily = row.daily->isChecked();
-        slot.message = row.message->text();
+        // The field holds at most maxLength() characters; one that still shows the start
+        // of a longer message leaves the message whole.
+        if (row.message->text() != slot.message.left(row.message->maxLength()))
+            slot.message = row.message->text();
     }
 }
