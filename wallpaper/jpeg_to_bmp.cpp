@@ -1,21 +1,25 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
+#include "config/temporary_file.h"
 #include "config/user_error.h"
+#include "wallpaper/cover_scaler.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdint>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 // The decoding below runs between setjmp and libjpeg's error exit, which leaves by
 // longjmp: the functions that call setjmp hold no object with a destructor.
@@ -24,25 +28,48 @@ namespace {
 
 constexpr int BmpHeaderSize = 14 + 40;
 constexpr int RowsPerWrite = 16;
+// The decoder's memory beside what the picture's size calls for: tables and row buffers.
+constexpr qint64 DecoderBaseBytes = 16 << 20;
+
+enum class Outcome { Converted, Invalid, WriteFailed, TooManyPixels, TooManyScans, TooMuchMemory, Cancelled };
 
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    Outcome reason = Outcome::Invalid;
+    int maxScans = 0;
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+ErrorManager& errorsOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<ErrorManager*>(cinfo->err);
+}
+
+[[noreturn]] void leave(j_common_ptr cinfo, Outcome reason)
+{
+    errorsOf(cinfo).reason = reason;
+    std::longjmp(errorsOf(cinfo).jump, 1);
+}
 
 [[noreturn]] void leaveOnError(j_common_ptr cinfo)
 {
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    const int code = cinfo->err->msg_code;
+    leave(cinfo, code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? Outcome::TooMuchMemory : Outcome::Invalid);
 }
 
 // Warnings (a truncated file, extraneous bytes) are not printed: the picture still
 // decodes, and the program keeps no log.
 void discardMessage(j_common_ptr) {}
 
-void limitScans(j_common_ptr cinfo)
+// Called by the decoder while it reads the scans and while it gives out rows.
+void watchProgress(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans)
-        leaveOnError(cinfo);
+    const ErrorManager& errors = errorsOf(cinfo);
+    if (errors.cancelled && errors.cancelled->load(std::memory_order_relaxed))
+        leave(cinfo, Outcome::Cancelled);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > errors.maxScans)
+        leave(cinfo, Outcome::TooManyScans);
 }
 
 void installErrorHandling(jpeg_decompress_struct& cinfo, ErrorManager& errors, jpeg_progress_mgr& progress)
@@ -50,7 +77,7 @@ void installErrorHandling(jpeg_decompress_struct& cinfo, ErrorManager& errors, j
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = leaveOnError;
     errors.pub.output_message = discardMessage;
-    progress.progress_monitor = limitScans;
+    progress.progress_monitor = watchProgress;
 }
 
 QString errorText(int error)
@@ -58,14 +85,19 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[noreturn]] void throwCannotOpen(const QString& path, int error)
+[[noreturn]] void throwCannotOpen(const QString& path, const QString& reason)
 {
-    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, errorText(error)));
+    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, int error)
 {
     throw UserError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, errorText(error)));
+}
+
+[[noreturn]] void throwRefused(const QString& path, const QString& reason)
+{
+    throw UserError(QStringLiteral("Cannot convert file \"%1\". %2").arg(path, reason));
 }
 
 void putLittleEndian(unsigned char* at, quint32 value, int bytes)
@@ -146,15 +178,60 @@ void toBgr(const JSAMPLE* from, unsigned char* to, JDIMENSION width, J_COLOR_SPA
     }
 }
 
-enum class Outcome { Converted, Invalid, WriteFailed };
+// A picture file opened for reading; the size is the file's, in bytes.
+struct Input {
+    std::FILE* file = nullptr;
+    qint64 bytes = 0;
+    ~Input()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+// Opening never waits (a FIFO would wait for a writer); only a regular file is read.
+void openPicture(const QByteArray& path, Input& input)
+{
+    const QString shown = QFile::decodeName(path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throwCannotOpen(shown, errorText(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool directory = S_ISDIR(status.st_mode);
+        ::close(fd);
+        throwCannotOpen(shown, directory ? errorText(EISDIR) : QStringLiteral("It is not a regular file."));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    input.bytes = status.st_size;
+    input.file = ::fdopen(fd, "rb");
+    if (!input.file) {
+        const int error = errno;
+        ::close(fd);
+        throwCannotOpen(shown, errorText(error));
+    }
+}
 
 struct Conversion {
     std::FILE* input = nullptr;
+    qint64 inputBytes = 0;
     int output = -1;
     const char* outputDirectory = nullptr;
-    qint64 maxPixels = 0;
+    const JpegConversionOptions* options = nullptr;
+    std::optional<CoverScaler> scaler;
+    // Filled in as the header is read, for the error texts.
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    qint64 allowedPixels = 0;
     int writeError = 0;
 };
+
+qint64 allowedPixels(const JpegLimits& limits, qint64 fileBytes)
+{
+    const qint64 byFileSize = fileBytes > limits.maxPixels / limits.pixelsPerByte ? limits.maxPixels
+                                                                                    : fileBytes * limits.pixelsPerByte;
+    return qMin(limits.maxPixels, qMax(limits.pixelsOfAnyFile, byFileSize));
+}
 
 Outcome decodeToBmp(Conversion& job)
 {
@@ -162,18 +239,25 @@ Outcome decodeToBmp(Conversion& job)
     ErrorManager errors;
     jpeg_progress_mgr progress;
     installErrorHandling(cinfo, errors, progress);
+    errors.maxScans = job.options->limits.maxScans;
+    errors.cancelled = job.options->cancelled;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return Outcome::Invalid;
+        return errors.reason;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
     jpeg_stdio_src(&cinfo, job.input);
     jpeg_read_header(&cinfo, TRUE);
-    if (qint64(cinfo.image_width) * cinfo.image_height > job.maxPixels) {
+    job.width = cinfo.image_width;
+    job.height = cinfo.image_height;
+    job.allowedPixels = allowedPixels(job.options->limits, job.inputBytes);
+    const qint64 declared = qint64(cinfo.image_width) * cinfo.image_height;
+    if (declared > job.allowedPixels) {
         jpeg_destroy_decompress(&cinfo);
-        return Outcome::Invalid;
+        return Outcome::TooManyPixels;
     }
+    cinfo.mem->max_memory_to_use = long(DecoderBaseBytes + declared * job.options->limits.decoderBytesPerPixel);
     const bool direct = cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_CMYK
                         && cinfo.jpeg_color_space != JCS_YCCK;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
@@ -199,6 +283,9 @@ Outcome decodeToBmp(Conversion& job)
         jpeg_destroy_decompress(&cinfo);
         return Outcome::WriteFailed;
     }
+    const QSize screen = job.options->screen;
+    if (screen.isValid() && !screen.isEmpty() && job.options->screenPicture)
+        job.scaler.emplace(int(width), int(height), screen.width(), screen.height());
 
     // A block of rows is written in one go, its rows in file order: the last decoded
     // row first, since the file holds the picture bottom-up.
@@ -218,9 +305,12 @@ Outcome decodeToBmp(Conversion& job)
         JDIMENSION got = 0;
         while (got < RowsPerWrite && cinfo.output_scanline < height)
             got += jpeg_read_scanlines(&cinfo, rows + got, RowsPerWrite - got);
-        if (!direct) {
-            for (JDIMENSION i = 0; i < got; ++i)
-                toBgr(decoded[i], block + std::size_t(RowsPerWrite - 1 - i) * stride, width, cinfo.out_color_space);
+        for (JDIMENSION i = 0; i < got; ++i) {
+            unsigned char* row = block + std::size_t(RowsPerWrite - 1 - i) * stride;
+            if (!direct)
+                toBgr(decoded[i], row, width, cinfo.out_color_space);
+            if (job.scaler)
+                job.scaler->addRow(row, 3);
         }
         const off_t offset = BmpHeaderSize + off_t(height - first - got) * off_t(stride);
         if (!writeAllAt(job.output, block + std::size_t(RowsPerWrite - got) * stride, got * stride, offset)) {
@@ -252,64 +342,69 @@ JpegSize readSize(std::FILE* input)
     return size;
 }
 
-struct FileCloser {
-    std::FILE* file;
-    ~FileCloser() { std::fclose(file); }
-};
-
-std::FILE* openForReading(const QString& path)
-{
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rbe");
-    if (!file)
-        throwCannotOpen(path, errno);
-    return file;
-}
-
-// Beside the target, so that the rename is atomic; the process id keeps it apart from
-// what a crashed run left behind.
-int createTemporaryBeside(const QString& target, QByteArray& name)
-{
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(QStringLiteral("%1/.%2.%3.%4")
-                                     .arg(info.absolutePath(), info.fileName())
-                                     .arg(::getpid())
-                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 }  // namespace
 
-JpegSize ReadJpegSize(const QString& jpegPath)
+JpegSize ReadJpegSize(const QByteArray& jpegPath)
 {
-    const FileCloser input{openForReading(jpegPath)};
+    Input input;
+    openPicture(jpegPath, input);
     return readSize(input.file);
 }
 
-JpegConversion ConvertJpegToBmp(const QString& jpegPath, const QString& bmpPath, qint64 maxPixels)
+JpegConversion ConvertJpegToBmp(const QByteArray& jpegPath, const QString& bmpPath, const JpegConversionOptions& options)
 {
-    const FileCloser input{openForReading(jpegPath)};
+    Input input;
+    openPicture(jpegPath, input);
+    RemoveStaleTemporaries(bmpPath);
     QByteArray temporary;
-    const int fd = createTemporaryBeside(bmpPath, temporary);
+    const int fd = CreateTemporaryBeside(bmpPath, 0666, temporary);
     if (fd < 0)
         throwCannotCreate(bmpPath, errno);
 
     const QByteArray directory = QFile::encodeName(QFileInfo(bmpPath).absolutePath());
-    Conversion job{input.file, fd, directory.constData(), maxPixels, 0};
+    Conversion job;
+    job.input = input.file;
+    job.inputBytes = input.bytes;
+    job.output = fd;
+    job.outputDirectory = directory.constData();
+    job.options = &options;
     const Outcome outcome = decodeToBmp(job);
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
     if (outcome == Outcome::Converted && closed
-        && ::rename(temporary.constData(), QFile::encodeName(bmpPath).constData()) == 0)
+        && ::rename(temporary.constData(), QFile::encodeName(bmpPath).constData()) == 0) {
+        if (job.scaler)
+            *options.screenPicture = job.scaler->take();
         return JpegConversion::Converted;
+    }
 
     const int error = outcome == Outcome::WriteFailed ? job.writeError : closed ? errno : closeError;
     ::unlink(temporary.constData());
-    if (outcome == Outcome::Invalid)
+    const QString shown = QFile::decodeName(jpegPath);
+    switch (outcome) {
+    case Outcome::Invalid:
         return JpegConversion::InvalidGraphic;
+    case Outcome::Cancelled:
+        return JpegConversion::Cancelled;
+    case Outcome::TooManyScans:
+        throwRefused(shown, QStringLiteral("It holds more than %1 scans.").arg(options.limits.maxScans));
+    case Outcome::TooManyPixels:
+        if (qint64(job.width) * job.height > options.limits.maxPixels)
+            throwRefused(shown, QStringLiteral("It declares %1 x %2 pixels, more than %3 million.")
+                                    .arg(job.width)
+                                    .arg(job.height)
+                                    .arg(options.limits.maxPixels / 1'000'000));
+        throwRefused(shown, QStringLiteral("It declares %1 x %2 pixels, more than a file of %3 bytes holds.")
+                                .arg(job.width)
+                                .arg(job.height)
+                                .arg(input.bytes));
+    case Outcome::TooMuchMemory:
+        throwRefused(shown, QStringLiteral("Decoding it would take more than %1 MB.")
+                                .arg((DecoderBaseBytes + qint64(job.width) * job.height * options.limits.decoderBytesPerPixel)
+                                     >> 20));
+    case Outcome::Converted:
+    case Outcome::WriteFailed:
+        break;
+    }
     throwCannotCreate(bmpPath, error);
 }
