@@ -124,7 +124,7 @@ void BM_ConvertJpeg12MP(benchmark::State& state)
     for (auto _ : state) {
         resetPeakMemory();
         const qint64 before = statusKilobytes("VmRSS:");
-        if (ConvertJpegToBmp(fixture().photo, fixture().bitmap) != JpegConversion::Converted)
+        if (ConvertJpegToBmp(QFile::encodeName(fixture().photo), fixture().bitmap) != JpegConversion::Converted)
             state.SkipWithError("the photo did not convert");
         peakAbove = qMax(peakAbove, statusKilobytes("VmHWM:") - before);
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QStringList>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -19,10 +20,33 @@ public:
 
     void show(const std::function<RootPicture(int width, int height)>& makePicture) override
     {
+        {
+            std::unique_lock lock(mutex);
+            ++showing;
+            released.wait(lock, [this] { return !held; });
+        }
         RootPicture picture = makePicture(width, height);
         const std::lock_guard lock(mutex);
         if (!picture.pixels.isEmpty())
             shown.append(picture);
+    }
+
+    // While held, show() waits before it makes the picture, as for a slow X server.
+    void hold()
+    {
+        const std::lock_guard lock(mutex);
+        held = true;
+    }
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        held = false;
+        released.notify_all();
+    }
+    int showsStarted()
+    {
+        const std::lock_guard lock(mutex);
+        return showing;
     }
     void showFile(const QByteArray& path) override
     {
@@ -33,6 +57,9 @@ public:
     const int width;
     const int height;
     std::mutex mutex;
+    std::condition_variable released;
+    bool held = false;
+    int showing = 0;
     QList<RootPicture> shown;
     QList<QByteArray> files;
 };
