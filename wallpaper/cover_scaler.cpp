@@ -4,6 +4,18 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+
+// The hot loop of a shrink: one weight for a whole row, which the compiler makes vector
+// code of once it knows the row and the sums do not overlap.
+void addWeighted(float* __restrict sum, const std::uint8_t* __restrict from, std::size_t count, float weight)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        sum[i] += weight * float(from[i]);
+}
+
+}  // namespace
+
 void CoverScaler::Taps::add(int firstSource, std::vector<float> tapWeights)
 {
     first.push_back(firstSource);
@@ -47,7 +59,7 @@ CoverScaler::CoverScaler(int sourceWidth, int sourceHeight, int screenWidth, int
     : m_sourceWidth(sourceWidth)
     , m_screenWidth(screenWidth)
     , m_screenHeight(screenHeight)
-    , m_picture{QByteArray(qsizetype(screenWidth) * screenHeight * 4, Qt::Uninitialized), screenWidth, screenHeight}
+    , m_picture{PixelBuffer(std::size_t(screenWidth) * std::size_t(screenHeight) * 4), screenWidth, screenHeight}
 {
     const double scale = std::max(double(screenWidth) / sourceWidth, double(screenHeight) / sourceHeight);
     m_columns = tapsFor(sourceWidth, screenWidth, scale, (sourceWidth * scale - screenWidth) / 2);
@@ -76,10 +88,9 @@ void CoverScaler::addRow(const std::uint8_t* row, int bytesPerPixel)
         if (tap >= m_rows.count[y])
             continue;
         const float weight = m_rows.weights[std::size_t(m_rows.weightsAt[y] + tap)];
-        float* sum = m_open[open].data();
+        float* __restrict sum = m_open[open].data();
         if (bytesPerPixel == 3) {
-            for (std::size_t i = 0; i < sums; ++i)
-                sum[i] += weight * float(from[i]);
+            addWeighted(sum, from, sums, weight);
         } else {
             for (std::size_t i = 0, p = 0; i < sums; i += 3, p += std::size_t(bytesPerPixel)) {
                 sum[i] += weight * float(from[p]);
@@ -97,7 +108,8 @@ void CoverScaler::finishRow(int screenRow)
 {
     const float* sum = m_open.front().data();
     auto* out = reinterpret_cast<quint32*>(m_picture.pixels.data()) + std::size_t(screenRow) * m_screenWidth;
-    const auto channel = [](float value) { return quint32(std::clamp(int(std::lround(value)), 0, 255)); };
+    // Sums of non-negative weights: rounding is adding a half.
+    const auto channel = [](float value) { return quint32(std::clamp(int(value + 0.5f), 0, 255)); };
     for (int x = 0; x < m_screenWidth; ++x) {
         float blue = 0, green = 0, red = 0;
         const float* weight = m_columns.weights.data() + m_columns.weightsAt[x];

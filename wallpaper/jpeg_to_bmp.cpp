@@ -8,6 +8,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
@@ -178,6 +182,110 @@ void toBgr(const JSAMPLE* from, unsigned char* to, JDIMENSION width, J_COLOR_SPA
     }
 }
 
+// Writes the decoded rows to the bitmap and passes them through the scaler on a thread of
+// its own, while the decoder goes on with the next rows: the decoder and the file system
+// each take about as long as the other for a photo. Two blocks of rows go back and
+// forth, so memory stays at a few rows.
+class BlockWriter {
+public:
+    BlockWriter(int fd, std::size_t stride, CoverScaler* scaler)
+        : m_fd(fd)
+        , m_stride(stride)
+        , m_scaler(scaler)
+        , m_blocks{Block(std::vector<unsigned char>(stride * RowsPerWrite)), Block(std::vector<unsigned char>(stride * RowsPerWrite))}
+        , m_thread([this] { run(); })
+    {
+    }
+    ~BlockWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The block to decode the next rows into, once the thread is done with it. A row i
+    // of the block goes at RowsPerWrite - 1 - i, as the file holds its rows bottom-up; the
+    // bytes that pad a row stay zero.
+    unsigned char* nextBlock()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks[m_next].pending; });
+        return m_blocks[m_next].bytes.data();
+    }
+    // Hands the block over: `rows` decoded rows, for the file at `offset`. False once a
+    // write has failed.
+    bool submit(int rows, off_t offset)
+    {
+        const std::lock_guard lock(m_mutex);
+        Block& block = m_blocks[m_next];
+        block.rows = rows;
+        block.offset = offset;
+        block.pending = true;
+        m_next ^= 1;
+        m_changed.notify_all();
+        return m_error == 0;
+    }
+    // Once every block handed over is written: the error of the write that failed, or 0.
+    int finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks[0].pending && !m_blocks[1].pending; });
+        return m_error;
+    }
+
+private:
+    struct Block {
+        explicit Block(std::vector<unsigned char> memory)
+            : bytes(std::move(memory))
+        {
+        }
+        std::vector<unsigned char> bytes;
+        int rows = 0;
+        off_t offset = 0;
+        bool pending = false;
+    };
+
+    void run()
+    {
+        for (int current = 0;; current ^= 1) {
+            Block& block = m_blocks[current];
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || block.pending; });
+                if (m_stop)
+                    return;
+            }
+            const unsigned char* first = block.bytes.data() + std::size_t(RowsPerWrite - block.rows) * m_stride;
+            int error = 0;
+            if (m_scaler) {
+                for (int i = 0; i < block.rows; ++i)
+                    m_scaler->addRow(block.bytes.data() + std::size_t(RowsPerWrite - 1 - i) * m_stride, 3);
+            }
+            if (!writeAllAt(m_fd, first, std::size_t(block.rows) * m_stride, block.offset))
+                error = errno;
+            const std::lock_guard lock(m_mutex);
+            if (m_error == 0)
+                m_error = error;
+            block.pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    const std::size_t m_stride;
+    CoverScaler* const m_scaler;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Block m_blocks[2];
+    int m_next = 0;
+    int m_error = 0;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once the rest is ready
+};
+
 // A picture file opened for reading; the size is the file's, in bytes.
 struct Input {
     std::FILE* file = nullptr;
@@ -219,6 +327,7 @@ struct Conversion {
     const char* outputDirectory = nullptr;
     const JpegConversionOptions* options = nullptr;
     std::optional<CoverScaler> scaler;
+    std::optional<BlockWriter> writer;  // after the scaler, which it feeds
     // Filled in as the header is read, for the error texts.
     JDIMENSION width = 0;
     JDIMENSION height = 0;
@@ -287,37 +396,31 @@ Outcome decodeToBmp(Conversion& job)
     if (screen.isValid() && !screen.isEmpty() && job.options->screenPicture)
         job.scaler.emplace(int(width), int(height), screen.width(), screen.height());
 
-    // A block of rows is written in one go, its rows in file order: the last decoded
-    // row first, since the file holds the picture bottom-up.
-    auto* block = static_cast<unsigned char*>(
-        (*cinfo.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stride * RowsPerWrite));
-    std::memset(block, 0, stride * RowsPerWrite);
+    job.writer.emplace(job.output, stride, job.scaler ? &*job.scaler : nullptr);
     auto rows = static_cast<JSAMPARRAY>(
         (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * RowsPerWrite));
     JSAMPARRAY decoded = direct ? nullptr
                                 : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                              width * JDIMENSION(cinfo.output_components), RowsPerWrite);
-    for (int i = 0; i < RowsPerWrite; ++i)
-        rows[i] = direct ? block + std::size_t(RowsPerWrite - 1 - i) * stride : decoded[i];
-
     while (cinfo.output_scanline < height) {
+        unsigned char* block = job.writer->nextBlock();
+        for (int i = 0; i < RowsPerWrite; ++i)
+            rows[i] = direct ? block + std::size_t(RowsPerWrite - 1 - i) * stride : decoded[i];
         const JDIMENSION first = cinfo.output_scanline;
         JDIMENSION got = 0;
         while (got < RowsPerWrite && cinfo.output_scanline < height)
             got += jpeg_read_scanlines(&cinfo, rows + got, RowsPerWrite - got);
-        for (JDIMENSION i = 0; i < got; ++i) {
-            unsigned char* row = block + std::size_t(RowsPerWrite - 1 - i) * stride;
-            if (!direct)
-                toBgr(decoded[i], row, width, cinfo.out_color_space);
-            if (job.scaler)
-                job.scaler->addRow(row, 3);
+        if (!direct) {
+            for (JDIMENSION i = 0; i < got; ++i)
+                toBgr(decoded[i], block + std::size_t(RowsPerWrite - 1 - i) * stride, width, cinfo.out_color_space);
         }
-        const off_t offset = BmpHeaderSize + off_t(height - first - got) * off_t(stride);
-        if (!writeAllAt(job.output, block + std::size_t(RowsPerWrite - got) * stride, got * stride, offset)) {
-            job.writeError = errno;
-            jpeg_destroy_decompress(&cinfo);
-            return Outcome::WriteFailed;
-        }
+        if (!job.writer->submit(int(got), BmpHeaderSize + off_t(height - first - got) * off_t(stride)))
+            break;
+    }
+    job.writeError = job.writer->finish();
+    if (job.writeError != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return Outcome::WriteFailed;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);

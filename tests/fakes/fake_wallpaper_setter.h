@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // A plain X server's screen of the given size: records what it was asked to show.
 class FakePictureScreen final : public PictureScreen {
@@ -28,7 +29,7 @@ public:
         RootPicture picture = makePicture(width, height);
         const std::lock_guard lock(mutex);
         if (!picture.pixels.isEmpty())
-            shown.append(picture);
+            shown.push_back(std::move(picture));
     }
 
     // While held, show() waits before it makes the picture, as for a slow X server.
@@ -60,7 +61,7 @@ public:
     std::condition_variable released;
     bool held = false;
     int showing = 0;
-    QList<RootPicture> shown;
+    std::vector<RootPicture> shown;
     QList<QByteArray> files;
 };
 

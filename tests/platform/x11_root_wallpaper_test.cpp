@@ -82,7 +82,7 @@ std::function<RootPicture(int, int)> twoColours(quint32 top, quint32 bottom, QSt
     return [=](int width, int height) {
         if (asked)
             asked->append(QStringLiteral("%1x%2").arg(width).arg(height));
-        RootPicture picture{QByteArray(qsizetype(width) * height * 4, Qt::Uninitialized), width, height};
+        RootPicture picture{PixelBuffer(std::size_t(width) * std::size_t(height) * 4), width, height};
         auto* pixel = reinterpret_cast<quint32*>(picture.pixels.data());
         for (int i = 0; i < width * height; ++i)
             pixel[i] = i < width * height / 2 ? top : bottom;

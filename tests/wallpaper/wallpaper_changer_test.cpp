@@ -421,7 +421,7 @@ TEST_F(WallpaperChangerTest, FifoNamedLikeAPictureIsNotWaitedFor)
     for (int i = 0; i < 3; ++i)
         change();
     EXPECT_TRUE(setter.screen->files.isEmpty());
-    EXPECT_TRUE(setter.screen->shown.isEmpty());
+    EXPECT_TRUE(setter.screen->shown.empty());
 }
 
 // "caf\xe9" as a Latin-1 system names it: no QString holds it, the bytes go from the
