@@ -245,25 +245,27 @@ public:
     int set = 0;
 };
 
-// For `seconds`, a change every 500 ms, and a clock that wants to tick at every whole
-// second of the wall clock: how late each tick comes, in milliseconds.
+// For `seconds`, a clock that wants to tick at every whole second of the wall clock, and a
+// change that starts 150 ms before each second, as a timer or a key may: how late each
+// tick comes, in milliseconds.
 QList<qint64> ClockLatenessDuringChanges(const std::function<void()>& change, int seconds)
 {
     QList<qint64> lateness;
     QEventLoop loop;
-    QTimer changes;
-    changes.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&changes, &QTimer::timeout, change);
-    changes.start(500);
-    qint64 due = 0;
     QTimer clock;
-    clock.setSingleShot(true);
-    clock.setTimerType(Qt::PreciseTimer);
+    QTimer changes;
+    for (QTimer* timer : {&clock, &changes}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    qint64 due = 0;
     const auto arm = [&] {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         due = (now / 1000 + 1) * 1000;
         clock.start(int(due - now));
+        changes.start(int(qMax<qint64>(0, due - 150 - now)));
     };
+    QObject::connect(&changes, &QTimer::timeout, change);
     QObject::connect(&clock, &QTimer::timeout, [&] {
         lateness.append(QDateTime::currentMSecsSinceEpoch() - due);
         if (lateness.size() == seconds)
