@@ -16,6 +16,7 @@ test_pkgs=(
   pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
   libjpeg-turbo-progs desktop-file-utils dpkg-dev util-linux
   faketime valgrind
+  xwallpaper feh hsetroot time
 )
 
 pkgs=("${build_pkgs[@]}")
