@@ -472,6 +472,9 @@ JpegConversion ConvertJpegToBmp(const QByteArray& jpegPath, const QString& bmpPa
     job.outputDirectory = directory.constData();
     job.options = &options;
     const Outcome outcome = decodeToBmp(job);
+    // The writer's thread may still hold a block when the decoder failed; it must be done
+    // with the descriptor before it is closed and its number given to another file.
+    job.writer.reset();
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
     if (outcome == Outcome::Converted && closed

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,34 +34,24 @@ bool isRegularFile(const QByteArray& path)
     return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-struct JpegOutcome {
-    JpegConversion conversion = JpegConversion::InvalidGraphic;
-    bool shown = false;  // on the picture screen
-};
-
 // Decodes once: on a picture screen the rows are scaled to it as they are written to
 // the bitmap. When the screen cannot be served the bitmap is still written.
-JpegOutcome convertJpeg(const QByteArray& picture, const QString& bitmap, PictureScreen* screen,
-                        const std::atomic<bool>& cancelled)
+JpegConversion convertJpeg(const QByteArray& picture, const QString& bitmap, PictureScreen* screen,
+                           const std::atomic<bool>& cancelled)
 {
     JpegConversionOptions options;
     options.cancelled = &cancelled;
-    JpegOutcome outcome;
-    bool converted = false;
+    std::optional<JpegConversion> conversion;
     if (screen) {
         screen->show([&](int width, int height) {
             RootPicture scaled;
             options.screen = QSize(width, height);
             options.screenPicture = &scaled;
-            converted = true;
-            outcome.conversion = ConvertJpegToBmp(picture, bitmap, options);
-            outcome.shown = outcome.conversion == JpegConversion::Converted;
+            conversion = ConvertJpegToBmp(picture, bitmap, options);
             return scaled;
         });
     }
-    if (!converted)
-        outcome.conversion = ConvertJpegToBmp(picture, bitmap, options);
-    return outcome;
+    return conversion ? *conversion : ConvertJpegToBmp(picture, bitmap, options);
 }
 
 }  // namespace
@@ -139,12 +130,12 @@ void WallpaperChanger::startPicture(const QByteArray& picture)
                     return done;
                 }
                 QDir().mkpath(QFileInfo(bitmap).absolutePath());
-                const JpegOutcome outcome = convertJpeg(picture, bitmap, screen.get(), cancelled);
-                // A picture screen shows what it decodes itself; the desktop gets the JPEG
-                // file that does not decode.
-                if (outcome.conversion == JpegConversion::Converted && !screen)
+                const JpegConversion conversion = convertJpeg(picture, bitmap, screen.get(), cancelled);
+                // A picture screen has shown what decoded; a desktop gets the bitmap, or the
+                // JPEG file itself when it does not decode.
+                if (conversion == JpegConversion::Converted && !screen)
                     done.handToDesktop = QFile::encodeName(bitmap);
-                else if (outcome.conversion == JpegConversion::InvalidGraphic && !screen)
+                else if (conversion == JpegConversion::InvalidGraphic && !screen)
                     done.handToDesktop = picture;
             } catch (const UserError& error) {
                 done.error = error.text();
