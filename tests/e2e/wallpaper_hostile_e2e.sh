@@ -2,8 +2,8 @@
 # The real program on a plain X server against a picture directory someone else can write
 # to: FIFOs named like pictures, at start and on an interval, neither hang it nor keep it
 # from saving and ending on SIGTERM; a name that is not valid UTF-8 is shown, and reaches
-# a desktop told by URL byte for byte; a conversion killed with SIGKILL leaves a temporary
-# bitmap that the next start removes.
+# a desktop told by URL byte for byte; SIGTERM stops a conversion and leaves nothing behind,
+# and a conversion killed with SIGKILL leaves a temporary bitmap that the next start removes.
 source "$(dirname "$0")/lib.sh"
 
 start_laptop_desktop
@@ -76,8 +76,18 @@ pass "GNOME is told of caf\\xe9.bmp by a URL that keeps the byte (%E9)"
 # SIGKILL in the middle of the conversion of a large progressive picture.
 rm -f "$T/pictures"/* "$PROGRAM_DIR/NuboWall.bmp"
 convert -size 4000x3000 xc:gray +noise Random -interlace Plane -quality 85 "$T/pictures/large.jpg"
-start_nubo
 leftover() { ls -A "$PROGRAM_DIR" | grep -E "^\.NuboWall\.bmp\.$NUBO_PID\.[0-9a-f]{8}$"; }
+# SIGTERM first: the conversion stops, its temporary file goes, the settings are saved.
+start_nubo
+wait_for 15 leftover || fail "no temporary bitmap seen during the conversion"
+term_saves_and_exits "SIGTERM during a conversion"
+[ -z "$(ls -A "$PROGRAM_DIR" | grep '^\.NuboWall\.bmp\.')" ] || fail "SIGTERM left a temporary bitmap"
+# The conversion takes some tenths of a second; the program ended before it would have.
+[ ! -e "$PROGRAM_DIR/NuboWall.bmp" ] || fail "the conversion ran to its end after SIGTERM"
+pass "SIGTERM stops a conversion at once, saves, ends the program and leaves no temporary bitmap"
+
+rm -f "$PROGRAM_DIR/NuboWall.bmp"
+start_nubo
 wait_for 15 leftover || fail "no temporary bitmap seen during the conversion"
 temporary=$(leftover)
 kill -KILL "$NUBO_PID"; wait "$NUBO_PID" 2>/dev/null || true
