@@ -162,7 +162,7 @@ TEST_F(StandInPrograms, EachDesktopGetsThePathAsOneArgument)
         SCOPED_TRACE(row.desktop);
         QFile::remove(log);
         DesktopWallpaperSetter setter({}, environment(row.desktop));
-        setter.setWallpaper(path);
+        setter.setWallpaper(QFile::encodeName(path));
         QStringList recorded = calls(int(row.expected.size()));
         if (row.expected.size() > 2)
             std::sort(recorded.begin() + 1, recorded.end());
@@ -176,7 +176,7 @@ TEST_F(StandInPrograms, SwayGetsAPlainPathAndARelativeOneMadeAbsolute)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root.path()));
     DesktopWallpaperSetter setter({}, environment("sway"));
-    setter.setWallpaper(QStringLiteral("pictures/a.bmp"));
+    setter.setWallpaper("pictures/a.bmp");
     QDir::setCurrent(previous);
     EXPECT_EQ(calls(1), QStringList{"swaymsg | output | * | bg | " + QDir(root.path()).filePath("pictures/a.bmp") + " | fill"});
 }
@@ -242,16 +242,44 @@ TEST_F(StandInPrograms, ADesktopThatCannotBeServedIsToldOnceOnStandardError)
     for (const auto& row : rows) {
         CapturedStderr captured;
         DesktopWallpaperSetter setter({}, row.environment, QDBusConnection(QString()));
-        setter.setWallpaper(path);
-        setter.setWallpaper(path);
+        setter.setWallpaper(QFile::encodeName(path));
+        setter.setWallpaper(QFile::encodeName(path));
         EXPECT_EQ(captured.awaitText(), QString::fromUtf8(row.line));
     }
 
     CapturedStderr captured;
     DesktopWallpaperSetter setter({}, environment("sway"));
-    setter.setWallpaper(path);
+    setter.setWallpaper(QFile::encodeName(path));
     EXPECT_TRUE(captured.awaitText().contains(QStringLiteral("sway would read characters of the path")));
     EXPECT_EQ(calls(0), QStringList{});
+}
+
+// "caf\xe9.bmp" as a Latin-1 system wrote it: not valid UTF-8, so no QString holds it.
+// A desktop told by URL gets every byte, percent-encoded; a desktop whose settings hold
+// the plain name as text cannot take it, is not called, and it is said once.
+TEST_F(StandInPrograms, NameThatIsNotUtf8ReachesTheDesktopByteForByte)
+{
+    const QByteArray name = QFile::encodeName(root.path()) + "/caf\xe9.bmp";
+    {
+        DesktopWallpaperSetter setter({}, environment("GNOME"));
+        setter.setWallpaper(name);
+        const QStringList recorded = calls(2);
+        ASSERT_EQ(recorded.size(), 2);
+        const QString prefix = QStringLiteral("gsettings | set | org.gnome.desktop.background | picture-uri | 'file://");
+        ASSERT_TRUE(recorded[0].startsWith(prefix) && recorded[0].endsWith(u'\'')) << recorded[0].toStdString();
+        const QString uri = recorded[0].sliced(prefix.size()).chopped(1);
+        EXPECT_EQ(QByteArray::fromPercentEncoding(uri.toLatin1()), name);
+        EXPECT_TRUE(uri.endsWith(QStringLiteral("/caf%E9.bmp"))) << uri.toStdString();
+    }
+    for (const char* desktop : {"MATE", "LXQt", "XFCE", "sway"}) {
+        SCOPED_TRACE(desktop);
+        QFile::remove(log);
+        CapturedStderr captured;
+        DesktopWallpaperSetter setter({}, environment(desktop));
+        setter.setWallpaper(name);
+        EXPECT_TRUE(captured.awaitText().contains(QStringLiteral("is not valid UTF-8"))) << captured.text().toStdString();
+        EXPECT_EQ(calls(0), QStringList{});
+    }
 }
 
 }  // namespace
