@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,7 +87,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(bin));
         const QByteArray script =
             "#!/bin/sh\n"
-            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >>\"$NUBO_CALL_LOG\"\n"
+            "line=${0##*/}; for a in \"$@\"; do line=\"$line$(printf '\\037')$a\"; done\n"
+            // One write per line: stand-ins started together must not interleave theirs.
+            "printf '%s\\n' \"$line\" >>\"$NUBO_CALL_LOG\"\n"
             "if [ \"${0##*/}\" = xfconf-query ] && [ \"$3\" = -l ]; then\n"
             "  printf '%s\\n' /backdrop/screen0/monitorVirtual1/workspace0/last-image "
             "/backdrop/screen0/monitorVirtual1/workspace0/color-style /backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
@@ -117,7 +120,7 @@ protected:
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QFile file(log);
-            // A stand-in writes its line piece by piece: only whole lines count.
+            // A stand-in may be writing its line: only whole lines count.
             if (file.open(QIODevice::ReadOnly)) {
                 QByteArray text = file.readAll();
                 text.truncate(text.lastIndexOf('\n') + 1);
@@ -164,8 +167,11 @@ TEST_F(StandInPrograms, EachDesktopGetsThePathAsOneArgument)
         DesktopWallpaperSetter setter({}, environment(row.desktop));
         setter.setWallpaper(QFile::encodeName(path));
         QStringList recorded = calls(int(row.expected.size()));
-        if (row.expected.size() > 2)
-            std::sort(recorded.begin() + 1, recorded.end());
+        // Programs started together record in any order; XFCE's listing comes before
+        // the settings it leads to.
+        const bool listsFirst = row.expected.first().endsWith(QStringLiteral(" | -l"));
+        if (recorded.size() > 1)
+            std::sort(recorded.begin() + (listsFirst ? 1 : 0), recorded.end());
         EXPECT_EQ(recorded, row.expected);
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
@@ -266,8 +272,12 @@ TEST_F(StandInPrograms, NameThatIsNotUtf8ReachesTheDesktopByteForByte)
         const QStringList recorded = calls(2);
         ASSERT_EQ(recorded.size(), 2);
         const QString prefix = QStringLiteral("gsettings | set | org.gnome.desktop.background | picture-uri | 'file://");
-        ASSERT_TRUE(recorded[0].startsWith(prefix) && recorded[0].endsWith(u'\'')) << recorded[0].toStdString();
-        const QString uri = recorded[0].sliced(prefix.size()).chopped(1);
+        // Both keys are set by programs started together: their lines come in either order.
+        const auto call = std::find_if(recorded.begin(), recorded.end(),
+                                       [&](const QString& line) { return line.startsWith(prefix); });
+        ASSERT_NE(call, recorded.end()) << recorded.join(u'\n').toStdString();
+        ASSERT_TRUE(call->endsWith(u'\'')) << call->toStdString();
+        const QString uri = call->sliced(prefix.size()).chopped(1);
         EXPECT_EQ(QByteArray::fromPercentEncoding(uri.toLatin1()), name);
         EXPECT_TRUE(uri.endsWith(QStringLiteral("/caf%E9.bmp"))) << uri.toStdString();
     }
