@@ -31,10 +31,12 @@ shown=$(($(millis) - start))
 WID=$(visible_window)
 reference --columns 4 --caption "0:00" --out "$T/time0.png"
 reference --columns 4 --caption "  0X" --out "$T/percent0.png"
-shows_failed_query() { region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png"; }
-wait_for 5 shows_failed_query || { xwd -id "$WID" -silent | convert xwd:- "$T/failed-query.png";
-  fail "with the bus stopped the read-outs do not show the failed query (0:00, 0X); see $T/failed-query.png"; }
-pass "window in $shown ms with the bus daemon stopped, showing the failed query"
+# Until UPower answers, the reading stands in: the kernel's tree of a machine without a
+# battery (mains, no battery), or the failed query where there is no tree; both show 0:00, 0X.
+shows_no_charge() { region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png"; }
+wait_for 5 shows_no_charge || { xwd -id "$WID" -silent | convert xwd:- "$T/stand-in.png";
+  fail "with the bus stopped the read-outs do not show 0:00, 0X; see $T/stand-in.png"; }
+pass "window in $shown ms with the bus daemon stopped, showing 0:00, 0X until UPower answers"
 
 kill -CONT "$SYSTEM_BUS_PID"
 reference --columns 4 --caption " 55X" --out "$T/percent55.png"
@@ -56,7 +58,7 @@ for switch in /n /u; do
 done
 
 # --- A burst of 10 000 change signals ---------------------------------------------------
-gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.freedesktop.DBus.Mock.AddMethod org.nubo.Test Burst i '' \
   "for i in range(args[0]):
     self.UpdateProperties('org.freedesktop.UPower.Device', {
@@ -67,7 +69,7 @@ dbus-monitor --address "$DBUS_SYSTEM_BUS_ADDRESS" \
   >"$T/calls.log" 2>&1 &
 NUBO_PIDS+=($!)
 wait_for 5 grep -q "NameAcquired\|member=" "$T/calls.log" || true
-gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.nubo.Test.Burst 10000 --timeout 60 >/dev/null || fail "the burst did not run"
 start=$(millis)
 update_display_device "{'Percentage': <23.0>}"
