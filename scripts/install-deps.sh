@@ -16,6 +16,7 @@ test_pkgs=(
   pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
   libjpeg-turbo-progs desktop-file-utils dpkg-dev util-linux
   faketime valgrind
+  upower umockdev gir1.2-umockdev-1.0 python3-gi pipewire pipewire-pulse wireplumber
 )
 
 pkgs=("${build_pkgs[@]}")

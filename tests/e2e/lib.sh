@@ -170,7 +170,7 @@ logind_calls() {
 # (s16le). A sink in the format of the program's sound files (16000 1) records them unchanged.
 start_sound_server() {
   mkfifo "$T/sink.fifo"
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log --log-level=info \
     -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" \
     -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" &
   NUBO_PIDS+=($!)
