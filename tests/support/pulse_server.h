@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 // A real PulseAudio server, private to the test, whose one sink is a pipe that paces in
@@ -41,12 +42,17 @@ public:
 
     ~PulseServer()
     {
+        thaw();
         m_server.terminate();
         m_server.waitForFinished(3000);
         m_drain.waitForFinished(3000);
     }
 
     bool running() const { return m_running; }
+
+    // Stops the server as a hung one is stopped: connections are taken, nothing answered.
+    void freeze() { ::kill(pid_t(m_server.processId()), SIGSTOP); }
+    void thaw() { ::kill(pid_t(m_server.processId()), SIGCONT); }
     QString address() const { return QStringLiteral("unix:") + socket(); }
     QString log() { return QString::fromLocal8Bit(m_server.readAll()); }
 
