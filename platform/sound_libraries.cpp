@@ -102,8 +102,11 @@ const CanberraLibrary& Canberra()
         library.bind(result.create, "ca_context_create");
         library.bind(result.changeProps, "ca_context_change_props");
         library.bind(result.open, "ca_context_open");
-        library.bind(result.play, "ca_context_play");
+        library.bind(result.playFull, "ca_context_play_full");
         library.bind(result.destroy, "ca_context_destroy");
+        library.bind(result.proplistCreate, "ca_proplist_create");
+        library.bind(result.proplistSets, "ca_proplist_sets");
+        library.bind(result.proplistDestroy, "ca_proplist_destroy");
         return result;
     });
 }

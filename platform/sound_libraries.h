@@ -52,8 +52,11 @@ struct CanberraLibrary {
     decltype(&ca_context_create) create;
     decltype(&ca_context_change_props) changeProps;
     decltype(&ca_context_open) open;
-    decltype(&ca_context_play) play;
+    decltype(&ca_context_play_full) playFull;
     decltype(&ca_context_destroy) destroy;
+    decltype(&ca_proplist_create) proplistCreate;
+    decltype(&ca_proplist_sets) proplistSets;
+    decltype(&ca_proplist_destroy) proplistDestroy;
 };
 
 // Each loads its library once; throws UserError naming the library when it cannot.

@@ -218,6 +218,7 @@ TEST_F(BatteryMonitorTest, BeepComesBeforeTheReading)
     struct BeepSpy final : SoundOutput {
         std::function<void()> onBeep;
         void beep() override { onBeep(); }
+        void afterBeeps(std::function<void()> then) override { then(); }
         void playWaveFile(const QString&, int) override {}
         void playWaveRanges(const QString&, const std::vector<WaveRange>&) override {}
     } spy;
