@@ -301,7 +301,10 @@ TEST_F(UPowerSource, NoticesOnlyChangesOfWhatIsShown)
             EXPECT_TRUE(WaitUntil([&] { return notices.count() == before + 1; }, 3000)) << row.what;
             continue;
         }
-        // A change that is noticed, after the one that must not be; it brings back the battery.
+        // Time for a notice to come on its own, then a change that is noticed after the one
+        // that must not be, which brings back the battery: had the first been noticed, the
+        // count would be two up.
+        EXPECT_FALSE(WaitUntil([&] { return notices.count() > before; }, 150)) << row.what << " gave a notice";
         marker += 60;
         updateDevice(QStringLiteral("battery_BAT0"), {{"IsPresent", true}, {"TimeToEmpty", marker}});
         ASSERT_TRUE(WaitUntil([&] { return source.read().secondsLeft == marker && notices.count() > before; }, 3000))
