@@ -3,6 +3,7 @@
 #include "fakes/power_status_print.h"
 #include "fakes/private_system_bus.h"
 
+#include <QCoreApplication>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -260,10 +261,12 @@ TEST_F(UPowerSource, ReadsTheMachinesBatteriesAsTheyComeAndGo)
     EXPECT_TRUE(source.hasAnswered());
 }
 
-// D-Bus keeps the order of one sender's signals: when a later change has been read, every
-// earlier one has been handled, and a notice it caused would already be counted.
+// Each row starts from 55 % and 1:00:00 left, changed by `start`. D-Bus keeps the order of one
+// sender's signals: when a later change has been read, every earlier one has been handled,
+// and a notice it caused would already be counted.
 TEST_F(UPowerSource, NoticesOnlyChangesOfWhatIsShown)
 {
+    const QVariantMap base{{"IsPresent", true}, {"Percentage", 55.0}, {"TimeToEmpty", qint64(3600)}};
     addDevice(QStringLiteral("battery_BAT0"), with(Laptop, 55.0, 3600));
     UPowerPowerSource source(s_bus->connection());
     SignalCount notices(&source, &PowerSource::powerChanged);
@@ -272,42 +275,49 @@ TEST_F(UPowerSource, NoticesOnlyChangesOfWhatIsShown)
 
     struct Row {
         const char* what;
+        QVariantMap start;
         QVariantMap change;
         bool noticed;
+        PowerStatus startReading = {0, 55, 3600};
     };
     const Row rows[] = {
-        {"EnergyRate alone", {{"EnergyRate", 9.9}}, false},
-        {"EnergyRate and Energy", {{"EnergyRate", 8.1}, {"Energy", 20.5}}, false},
-        {"State alone", {{"State", 1u}}, false},
-        {"Percentage within the same whole percent", {{"Percentage", 55.3}}, false},
-        {"TimeToEmpty within the same minute, as at UPower's poll", {{"TimeToEmpty", qint64(3630)}}, false},
-        {"TimeToEmpty within it again", {{"TimeToEmpty", qint64(3659)}}, false},
-        {"Percentage", {{"Percentage", 54.0}}, true},
-        {"TimeToEmpty into the next minute", {{"TimeToEmpty", qint64(3660)}}, true},
-        {"TimeToEmpty down a minute", {{"TimeToEmpty", qint64(3599)}}, true},
-        {"TimeToEmpty that is out of reach either way", {{"TimeToEmpty", qint64(1'000'000'000'000)}}, true},
-        {"TimeToEmpty capped as before", {{"TimeToEmpty", qint64(2'000'000'000'000)}}, false},
-        {"TimeToEmpty unknown", {{"TimeToEmpty", qint64(0)}}, true},
-        {"TimeToEmpty a few seconds", {{"TimeToEmpty", qint64(30)}}, true},
-        {"IsPresent", {{"IsPresent", false}}, true},
-        {"Percentage without a battery", {{"Percentage", 12.0}}, false},
-        {"EnergyRate last", {{"EnergyRate", 1.5}}, false},
+        {"EnergyRate alone", {}, {{"EnergyRate", 9.9}}, false},
+        {"EnergyRate and Energy", {}, {{"EnergyRate", 8.1}, {"Energy", 20.5}}, false},
+        {"State alone", {}, {{"State", 1u}}, false},
+        {"Percentage within the same whole percent", {}, {{"Percentage", 55.3}}, false},
+        {"TimeToEmpty within the same minute, as at UPower's poll", {}, {{"TimeToEmpty", qint64(3630)}}, false},
+        {"TimeToEmpty to the minute's last second", {}, {{"TimeToEmpty", qint64(3659)}}, false},
+        {"Percentage", {}, {{"Percentage", 54.0}}, true},
+        {"TimeToEmpty into the next minute", {}, {{"TimeToEmpty", qint64(3660)}}, true},
+        {"TimeToEmpty down a minute", {}, {{"TimeToEmpty", qint64(3599)}}, true},
+        {"TimeToEmpty that is out of reach", {}, {{"TimeToEmpty", qint64(1'000'000'000'000)}}, true},
+        {"TimeToEmpty out of reach either way", {{"TimeToEmpty", qint64(1'000'000'000'000)}},
+         {{"TimeToEmpty", qint64(2'000'000'000'000)}}, false, {0, 55, LongestSecondsLeft}},
+        {"TimeToEmpty unknown", {}, {{"TimeToEmpty", qint64(0)}}, true},
+        {"TimeToEmpty unknown, then a few seconds", {{"TimeToEmpty", qint64(0)}}, {{"TimeToEmpty", qint64(30)}}, true,
+         {0, 55, -1}},
+        {"IsPresent", {}, {{"IsPresent", false}}, true},
+        {"Percentage without a battery", {{"IsPresent", false}}, {{"Percentage", 12.0}}, false, {0, 255, -1}},
     };
-    qint64 marker = 60 * 100;
+    const QVariantMap marker{{"IsPresent", true}, {"Percentage", 55.0}, {"TimeToEmpty", qint64(7200)}};
     for (const Row& row : rows) {
+        QVariantMap start = base;
+        start.insert(row.start);
+        updateDevice(QStringLiteral("battery_BAT0"), start);
+        ASSERT_TRUE(WaitUntil([&] { return source.read() == row.startReading; }, 3000)) << row.what;
+        // The notice of the start, if any, comes in the event loop's next pass.
+        QCoreApplication::processEvents();
         const int before = notices.count();
         updateDevice(QStringLiteral("battery_BAT0"), row.change);
         if (row.noticed) {
             EXPECT_TRUE(WaitUntil([&] { return notices.count() == before + 1; }, 3000)) << row.what;
             continue;
         }
-        // Time for a notice to come on its own, then a change that is noticed after the one
-        // that must not be, which brings back the battery: had the first been noticed, the
-        // count would be two up.
+        // Time for a notice to come on its own, then one that does come: had the change
+        // been noticed, the count would be two up.
         EXPECT_FALSE(WaitUntil([&] { return notices.count() > before; }, 150)) << row.what << " gave a notice";
-        marker += 60;
-        updateDevice(QStringLiteral("battery_BAT0"), {{"IsPresent", true}, {"TimeToEmpty", marker}});
-        ASSERT_TRUE(WaitUntil([&] { return source.read().secondsLeft == marker && notices.count() > before; }, 3000))
+        updateDevice(QStringLiteral("battery_BAT0"), marker);
+        ASSERT_TRUE(WaitUntil([&] { return source.read().secondsLeft == 7200 && notices.count() > before; }, 3000))
             << row.what;
         EXPECT_EQ(notices.count(), before + 1) << row.what << " gave a notice";
     }
