@@ -148,7 +148,7 @@ BellRinger::BellRinger(std::function<void()> noBell)
     , m_noBell(std::move(noBell))
 {
     m_shared->report = [this](bool rang, quint64 ended) {
-        QMetaObject::invokeMethod(&m_context, [this, rang, ended] { bellEnded(rang, ended); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&m_inbox, [this, rang, ended] { bellEnded(rang, ended); }, Qt::QueuedConnection);
     };
 }
 
@@ -194,7 +194,7 @@ void BellRinger::afterBells(std::function<void()> then, int timeoutMs)
     }
     const quint64 id = ++m_nextWaiter;
     m_waiters.push_back({m_asked, id, std::move(then)});
-    QTimer::singleShot(timeoutMs, &m_context, [this, id] { runWaiters([id](const Waiter& w) { return w.id == id; }); });
+    QTimer::singleShot(timeoutMs, &m_inbox, [this, id] { runWaiters([id](const Waiter& w) { return w.id == id; }); });
 }
 
 void BellRinger::bellEnded(bool rang, quint64 ended)

@@ -54,5 +54,5 @@ private:
     quint64 m_ended = 0;  // of them, the ones that have ended
     quint64 m_nextWaiter = 0;
     std::vector<Waiter> m_waiters;
-    QObject m_context;  // receives what the ringing thread sends back
+    QObject m_inbox;  // receives, on the owner's thread, what the ringing thread sends back
 };
