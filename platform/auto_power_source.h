@@ -14,7 +14,8 @@ class UPowerPowerSource;
 // The machine's power source: UPower once it has answered on the system bus, the kernel's
 // power-supply class otherwise, and the failed query (battery, 0 %, 0 seconds) when
 // neither is there. Nothing here waits on the bus: until the bus and UPower answer, the
-// reading comes from the kernel's tree (when there is one) or is the failed query, and is
+// reading comes from the kernel's tree (when it lists a power supply of the machine) or is
+// the failed query, and is
 // provisional. It follows UPower coming and going while the program runs, and announces a
 // change once after every resume from sleep, when the battery may have drained or the
 // mains been plugged in or out without a notice reaching the program. Any other notice

@@ -106,7 +106,15 @@ SysfsPowerSource::~SysfsPowerSource() = default;
 
 bool SysfsPowerSource::available(const QString& root)
 {
-    return QDir(root).exists();
+    const QDir dir(root);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = dir.filePath(name);
+        const QByteArray type = readAttribute(path, "type").value_or(QByteArray());
+        if (type == "Mains" || type.startsWith("USB")
+            || (type == "Battery" && readAttribute(path, "scope").value_or(QByteArray()) != "Device"))
+            return true;
+    }
+    return false;
 }
 
 PowerStatus SysfsPowerSource::read()

@@ -13,8 +13,8 @@
 // percentage is total now / total full. Charge-based batteries (µAh, µA) are converted
 // with their voltage. Only the machine's own batteries count: those of attached devices
 // (scope "Device": mice, keyboards) do not power it, and a UPS (type "UPS") is not the
-// machine's battery. A tree without a battery reads as mains and no battery (255 %), as a
-// desktop is, unless it lists a mains or USB adapter that is offline.
+// machine's battery. A tree with a mains adapter online and no battery reads as mains and
+// no battery (255 %), as a desktop is.
 //
 // Change notices come from the kernel's power-supply uevents, when given, which bring a
 // reading at once, and from polling every pollIntervalMs, for changes the kernel does not
@@ -37,8 +37,9 @@ public:
 
     static QString defaultRoot() { return QStringLiteral("/sys/class/power_supply"); }
 
-    // Whether root is there to be read. Without it the kernel tells nothing, and the
-    // program shows the failed-query values instead.
+    // Whether root lists a power supply of the machine: a battery (present or not; a mouse's
+    // or a keyboard's does not count) or a mains or USB adapter. Without one the tree tells
+    // nothing worth showing, and the program shows the failed-query values instead.
     static bool available(const QString& root = defaultRoot());
 
 private:

@@ -31,12 +31,10 @@ shown=$(($(millis) - start))
 WID=$(visible_window)
 reference --columns 4 --caption "0:00" --out "$T/time0.png"
 reference --columns 4 --caption "  0X" --out "$T/percent0.png"
-# Until UPower answers, the reading stands in: the kernel's tree of a machine without a
-# battery (mains, no battery), or the failed query where there is no tree; both show 0:00, 0X.
-shows_no_charge() { region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png"; }
-wait_for 5 shows_no_charge || { xwd -id "$WID" -silent | convert xwd:- "$T/stand-in.png";
-  fail "with the bus stopped the read-outs do not show 0:00, 0X; see $T/stand-in.png"; }
-pass "window in $shown ms with the bus daemon stopped, showing 0:00, 0X until UPower answers"
+shows_failed_query() { region_matches "$WID" 0 22 "$T/time0.png" && region_matches "$WID" 36 22 "$T/percent0.png"; }
+wait_for 5 shows_failed_query || { xwd -id "$WID" -silent | convert xwd:- "$T/failed-query.png";
+  fail "with the bus stopped the read-outs do not show the failed query (0:00, 0X); see $T/failed-query.png"; }
+pass "window in $shown ms with the bus daemon stopped, showing the failed query"
 
 kill -CONT "$SYSTEM_BUS_PID"
 reference --columns 4 --caption " 55X" --out "$T/percent55.png"

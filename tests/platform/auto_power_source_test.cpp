@@ -89,17 +89,19 @@ TEST_F(AutoSource, ReadsAsTheFailedQueryWithNeither)
     SystemBusLink onEmptyBus(m_bus.address());
     SystemBusLink withoutBus(NoBusAddress);
     for (SystemBusLink* link : {&onEmptyBus, &withoutBus}) {
-        AutoPowerSource source(*link, NoSysfs, 0);
-        EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None);
-        EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0}));
+        for (const QString& tree : {NoSysfs, fixture("none")}) {
+            AutoPowerSource source(*link, tree, 0);
+            EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None) << qPrintable(tree);
+            EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0})) << qPrintable(tree);
+        }
     }
 }
 
-// As UPower reads it: mains, no battery, whether the tree lists the adapter or nothing.
+// As UPower reads it: mains, no battery (a wireless mouse's is none of the machine's).
 TEST_F(AutoSource, ADesktopWithoutUPowerIsOnMains)
 {
     SystemBusLink onEmptyBus(m_bus.address());
-    for (const char* tree : {"ac-only", "none"}) {
+    for (const char* tree : {"ac-only", "mouse-battery-only"}) {
         AutoPowerSource source(onEmptyBus, fixture(tree), 0);
         EXPECT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs) << tree;
         EXPECT_EQ(source.read(), (PowerStatus{1, 255, -1})) << tree;

@@ -60,12 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
         return QString::fromLatin1(info.param.tree).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
     });
 
-// A tree without a battery is a desktop's; only a missing tree tells nothing.
-TEST(SysfsAvailability, NeedsTheTree)
+// A desktop's tree lists its mains adapter; one that lists nothing of the machine tells nothing.
+TEST(SysfsAvailability, NeedsASupplyOfTheMachine)
 {
     EXPECT_TRUE(SysfsPowerSource::available(fixture("energy-discharging")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("battery-not-present")));
     EXPECT_TRUE(SysfsPowerSource::available(fixture("ac-only")));
-    EXPECT_TRUE(SysfsPowerSource::available(fixture("none")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("mouse-battery-only")));  // beside the adapter
+    EXPECT_FALSE(SysfsPowerSource::available(fixture("none")));
     EXPECT_FALSE(SysfsPowerSource::available(fixture("no-such-tree")));
 }
 
