@@ -35,11 +35,9 @@ struct BellRingingState {
 
 namespace {
 
-using Shared = BellRingingState;
-
 void bellEnded(ca_context*, uint32_t id, int error, void* userdata)
 {
-    auto* shared = static_cast<Shared*>(userdata);
+    auto* shared = static_cast<BellRingingState*>(userdata);
     {
         std::lock_guard lock(shared->mutex);
         if (id != shared->ringing)
@@ -63,7 +61,7 @@ ca_context* openContext(const CanberraLibrary& canberra)
     return context;
 }
 
-int play(const CanberraLibrary& canberra, ca_context* context, quint32 id, Shared& shared)
+int play(const CanberraLibrary& canberra, ca_context* context, quint32 id, BellRingingState& shared)
 {
     ca_proplist* properties = nullptr;
     if (canberra.proplistCreate(&properties) != CA_SUCCESS)
@@ -78,7 +76,7 @@ int play(const CanberraLibrary& canberra, ca_context* context, quint32 id, Share
 // Rings one bell and waits for its end; false when none could be rung. The context is
 // opened here and kept; one that fails (a server that was restarted dropped it) is opened
 // again, once.
-bool ringOne(ca_context*& context, quint32 id, Shared& shared)
+bool ringOne(ca_context*& context, quint32 id, BellRingingState& shared)
 {
     const CanberraLibrary* canberra = nullptr;
     try {
@@ -113,7 +111,7 @@ bool ringOne(ca_context*& context, quint32 id, Shared& shared)
     return false;
 }
 
-void ringBells(std::shared_ptr<Shared> shared)
+void ringBells(std::shared_ptr<BellRingingState> shared)
 {
     ca_context* context = nullptr;
     quint32 id = 0;

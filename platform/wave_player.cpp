@@ -74,38 +74,15 @@ public:
         if (info.channels < 1 || info.channels > MaxChannels || info.samplerate < 1 || info.samplerate > MaxRateHz)
             throw UserError(QStringLiteral("%1: %2 channels at %3 Hz cannot be played")
                                 .arg(fileName).arg(info.channels).arg(info.samplerate));
-        const PulseLibrary& pulse = Pulse();
-        m_loop = pulse.mainloopNew();
-        m_context = pulse.contextNew(pulse.mainloopApi(m_loop), "Nubo");
-        if (!m_context)
-            throw UserError(QStringLiteral("%1: the sound server cannot be reached").arg(fileName));
-        if (pulse.contextConnect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
-            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
-        if (!runUntil([&] { return pulse.contextState(m_context) == PA_CONTEXT_READY; }))
-            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
-
-        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, uint32_t(info.samplerate), uint8_t(info.channels)};
-        m_stream = pulse.streamNew(m_context, fileName.toUtf8().constData(), &sampleFormat, nullptr);
-        if (!m_stream
-            || pulse.streamConnectPlayback(m_stream, nullptr, nullptr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0
-            || !runUntil([&] { return pulse.streamState(m_stream) == PA_STREAM_READY; }))
-            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
+        try {
+            connect(fileName, info);
+        } catch (...) {
+            release();
+            throw;
+        }
     }
 
-    ~PlaybackStream()
-    {
-        const PulseLibrary& pulse = Pulse();
-        if (m_stream) {
-            pulse.streamDisconnect(m_stream);
-            pulse.streamUnref(m_stream);
-        }
-        if (m_context) {
-            pulse.contextDisconnect(m_context);
-            pulse.contextUnref(m_context);
-        }
-        if (m_loop)
-            pulse.mainloopFree(m_loop);
-    }
+    ~PlaybackStream() { release(); }
     PlaybackStream(const PlaybackStream&) = delete;
     PlaybackStream& operator=(const PlaybackStream&) = delete;
 
@@ -151,6 +128,44 @@ private:
     static constexpr int NoProgressLimitMs = 2000;
     // While it plays, the stream is asked how far it got this often.
     static constexpr int TimingIntervalMs = 200;
+
+    void connect(const QString& fileName, const SF_INFO& info)
+    {
+        const PulseLibrary& pulse = Pulse();
+        m_loop = pulse.mainloopNew();
+        m_context = m_loop ? pulse.contextNew(pulse.mainloopApi(m_loop), "Nubo") : nullptr;
+        if (!m_context)
+            throw UserError(QStringLiteral("%1: the sound server cannot be reached").arg(fileName));
+        if (pulse.contextConnect(m_context, nullptr, PA_CONTEXT_NOFLAGS, nullptr) < 0)
+            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
+        if (!runUntil([&] { return pulse.contextState(m_context) == PA_CONTEXT_READY; }))
+            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
+
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16NE, uint32_t(info.samplerate), uint8_t(info.channels)};
+        m_stream = pulse.streamNew(m_context, fileName.toUtf8().constData(), &sampleFormat, nullptr);
+        if (!m_stream
+            || pulse.streamConnectPlayback(m_stream, nullptr, nullptr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0
+            || !runUntil([&] { return pulse.streamState(m_stream) == PA_STREAM_READY; }))
+            throw UserError(QString::fromUtf8(pulse.error(pulse.contextErrno(m_context))));
+    }
+
+    void release()
+    {
+        const PulseLibrary& pulse = Pulse();
+        if (m_stream) {
+            pulse.streamDisconnect(m_stream);
+            pulse.streamUnref(m_stream);
+        }
+        if (m_context) {
+            pulse.contextDisconnect(m_context);
+            pulse.contextUnref(m_context);
+        }
+        if (m_loop)
+            pulse.mainloopFree(m_loop);
+        m_stream = nullptr;
+        m_context = nullptr;
+        m_loop = nullptr;
+    }
 
     bool contextGood() const { return PA_CONTEXT_IS_GOOD(Pulse().contextState(m_context)); }
     bool streamGood() const { return contextGood() && m_stream && PA_STREAM_IS_GOOD(Pulse().streamState(m_stream)); }
