@@ -103,14 +103,17 @@ void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, B
         view.setCaption(onMains ? QStringLiteral("Charging") : QStringLiteral("Battery"));
     view.setOuterWidth(options.clockWidth + extraWidth(onMains, options));
 
-    if (onMains) {
+    // A reading that only stands in until the system answers (the failed query shown while
+    // UPower has not) has not seen the machine on battery, nor on mains.
+    const bool seen = !m_power.isProvisional();
+    if (seen && onMains) {
         // The state moves before the sound: playing blocks, and an update that runs after
         // it (or after a failed play) must not announce the same return of power again.
         if (m_powerSoundState == 1 && options.sound && m_fileExists(m_programDirectory + NeededWave)) {
             m_powerSoundState = 2;
             m_sound.playWaveFile(NeededWave, 1);
         }
-    } else if (m_powerSoundState == 2) {
+    } else if (seen && m_powerSoundState == 2) {
         m_powerSoundState = 1;
     }
 

@@ -63,7 +63,8 @@ public:
     int ArmBatteryTimer(int updateIntervalSeconds);
 
     // PowerSoundState: 0 before the timer is first armed, 2 once mains power has been
-    // announced (or assumed at arming), 1 after an update on battery.
+    // announced (or assumed at arming), 1 after an update on battery. An update with a
+    // provisional reading (PowerSource::isProvisional) moves it neither way.
     int powerSoundState() const { return m_powerSoundState; }
 
 private:

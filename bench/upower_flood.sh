@@ -4,7 +4,9 @@
 # and a Percentage that walks from 80 % down to 30 % (51 whole percentages), the way a
 # misbehaving UPower or a stuck battery driver would. Reported: the program's CPU time
 # during the flood and until it is idle again, the property calls it made to UPower
-# (dbus-monitor), the battery updates it ran (each beeps: new sound-server streams), its
+# (dbus-monitor), the beeps of the battery updates it ran (new sound-server streams; bells ring
+# one at a time, and an update that finds four waiting beeps no more, so in a long flood
+# they count fewer than the updates), its
 # memory before, at the peak and after, and how long after the flood it stayed busy.
 #   bench/upower_flood.sh [RATE [SECONDS]]   (default 5000 a second for 30 s; NUBO_BINARY
 #                                             defaults to build/bin/nubo)
@@ -27,7 +29,7 @@ sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
 
-gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.freedesktop.DBus.Mock.AddMethod org.nubo.Bench Flood ii i \
   "import time
 rate, seconds = args
@@ -60,7 +62,7 @@ millis() { date +%s%3N; }
 rss_start=$(status_kib "$NUBO_PID" VmRSS)
 cpu_start=$(cpu_ns "$NUBO_PID")
 flood_start=$(millis)
-sent=$(gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+sent=$(gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.nubo.Bench.Flood "$rate" "$seconds" --timeout $((seconds * 3 + 60)) | tr -dc '0-9')
 flood_end=$(millis)
 
@@ -90,7 +92,7 @@ awk -v sent="$sent" -v fms="$flood_ms" -v bms="$busy_ms" -v after=$((idle_at - f
     printf "signals sent            %d in %.1f s (%.0f a second)\n", sent, fms / 1000, sent / (fms / 1000)
     printf "CPU of the program      %.2f s, %.1f %% of a core from the flood start until idle\n", cpu / 1e9, cpu / 1e6 / bms * 100
     printf "property calls to UPower %d (Get and GetAll)\n", calls
-    printf "battery updates         %d (beeps; 51 distinct percentages in the flood)\n", updates
+    printf "beeps of updates        %d (at most one an update; 51 distinct percentages in the flood)\n", updates
     printf "memory (RSS)            %.1f MiB before, %.1f MiB peak, %.1f MiB after (growth %+.2f MiB)\n", r0 / 1024, rp / 1024, r1 / 1024, (r1 - r0) / 1024
     printf "busy after the flood    %.1f s\n", after / 1000
   }'

@@ -33,6 +33,21 @@ PowerStatus AutoPowerSource::read()
     return {};
 }
 
+bool AutoPowerSource::isProvisional() const
+{
+    if (m_backend == Backend::UPower)
+        return false;
+    switch (m_bus.state()) {
+    case SystemBusLink::State::Waiting:
+        return true;
+    case SystemBusLink::State::Connected:
+        return m_upower && m_upower->awaitsAnswer();
+    case SystemBusLink::State::Unavailable:
+        break;
+    }
+    return false;
+}
+
 void AutoPowerSource::onBusConnected()
 {
     QDBusConnection bus = m_bus.connection();
@@ -56,7 +71,8 @@ void AutoPowerSource::chooseBackend()
         wanted = Backend::Sysfs;
 
     if (wanted == Backend::Sysfs && !m_sysfs) {
-        m_sysfs = std::make_unique<SysfsPowerSource>(m_sysfsRoot, m_sysfsPollIntervalMs);
+        auto uevents = m_sysfsPollIntervalMs > 0 ? std::make_unique<PowerSupplyUevents>() : nullptr;
+        m_sysfs = std::make_unique<SysfsPowerSource>(m_sysfsRoot, m_sysfsPollIntervalMs, std::move(uevents));
         connect(m_sysfs.get(), &PowerSource::powerChanged, this, &AutoPowerSource::announceIfChanged);
     } else if (wanted != Backend::Sysfs) {
         m_sysfs.reset();
@@ -80,7 +96,7 @@ void AutoPowerSource::onPrepareForSleep(bool start, const QDBusMessage& message)
 
 void AutoPowerSource::announceIfChanged()
 {
-    if (read() != m_announced)
+    if (ShowsDifferently(m_announced, read()))
         announce();
 }
 

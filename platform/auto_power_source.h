@@ -14,11 +14,14 @@ class UPowerPowerSource;
 // The machine's power source: UPower once it has answered on the system bus, the kernel's
 // power-supply class otherwise, and the failed query (battery, 0 %, 0 seconds) when
 // neither is there. Nothing here waits on the bus: until the bus and UPower answer, the
-// reading comes from the kernel's tree (when it lists a battery of the machine) or is
-// the failed query. It follows UPower coming and going while the program runs, and
-// announces a change once after every resume from sleep, when the battery may have
-// drained or the mains been plugged in or out without a notice reaching the program.
-// Any other notice means that the reading changed.
+// reading comes from the kernel's tree (when it lists a power supply of the machine) or is
+// the failed query, and is
+// provisional. It follows UPower coming and going while the program runs, and announces a
+// change once after every resume from sleep, when the battery may have drained or the
+// mains been plugged in or out without a notice reaching the program. Any other notice
+// means that what the reading shows changed. The kernel's tree is read again at each of
+// its power-supply uevents and, where none come, at every sysfsPollIntervalMs; 0 turns
+// both off.
 class AutoPowerSource final : public PowerSource {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ public:
     ~AutoPowerSource() override;
 
     PowerStatus read() override;
+    bool isProvisional() const override;
 
     Backend backend() const { return m_backend; }
 

@@ -44,10 +44,13 @@ void BusNameOwner::takeAnswer(QDBusPendingCallWatcher* call)
     // A daemon that did not answer in time may answer the next question.
     if (IsNoAnswer(reply.error()))
         askOwner();
+    else
+        setOwner(QString());  // the name has no owner
 }
 
 void BusNameOwner::setOwner(const QString& owner)
 {
+    m_known = true;
     if (owner == m_owner)
         return;
     m_owner = owner;

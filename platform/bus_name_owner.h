@@ -26,6 +26,9 @@ public:
     // answered yet.
     QString owner() const { return m_owner; }
 
+    // Whether the daemon has told who owns the name, or that nobody does.
+    bool known() const { return m_known; }
+
 signals:
     void ownerChanged();
 
@@ -38,4 +41,5 @@ private:
     QString m_name;
     QString m_owner;
     bool m_changeSeen = false;  // a NameOwnerChanged is newer than any answer still on its way
+    bool m_known = false;
 };

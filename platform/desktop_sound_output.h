@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/bell_ringer.h"
 #include "platform/sound_output.h"
 #include "platform/wave_player.h"
 
 #include <QObject>
 
 #include <functional>
-
-struct ca_context;
+#include <vector>
 
 // The desktop's bell sound through the event-sound library, so the beep is heard on
 // X11 and Wayland alike wherever a sound server runs. When no sound can be played
@@ -16,31 +16,29 @@ struct ca_context;
 class DesktopSoundOutput final : public SoundOutput {
 public:
     DesktopSoundOutput(QString programDirectory, std::function<void()> fallbackBeep);
-    ~DesktopSoundOutput() override;
 
     DesktopSoundOutput(const DesktopSoundOutput&) = delete;
     DesktopSoundOutput& operator=(const DesktopSoundOutput&) = delete;
 
-    // Returns at once: the sound plays in the background.
+    // Returns at once: the bell rings in the background, after the ones asked for before
+    // it have ended (see BellRinger).
     void beep() override;
+    void afterBeeps(std::function<void()> then) override;
 
     // Beeps asked for before the event loop runs (the start's battery update) sound from
     // its first pass instead, once the first window is on its way to the screen, so that
-    // loading the sound library and reaching the sound server do not hold it up. Call
-    // before the application's event loop starts.
+    // loading the sound library and reaching the sound server do not compete with it.
+    // Call before the application's event loop starts.
     void deferBeepsUntilEventLoop();
 
     void playWaveFile(const QString& fileName, int count) override;
     void playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges) override;
 
 private:
-    void ring();
-    bool playBell();
-
     WavePlayer m_player;
-    std::function<void()> m_fallbackBeep;
-    ca_context* m_context = nullptr;
+    BellRinger m_bells;
     bool m_deferring = false;
     int m_deferredBeeps = 0;
+    std::vector<std::function<void()>> m_deferredAfterBeeps;
     QObject m_deferral;  // ends a pending deferral with the output
 };

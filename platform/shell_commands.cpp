@@ -56,7 +56,8 @@ void ShellCommands::SuspendCommand()
     if (!m_view.confirm(QStringLiteral("Nubo! Suspend"), QStringLiteral("Do you want to Suspend this Laptop ?")))
         return;
     warnBeforePowerAction();
-    m_services.power.suspend(true);
+    // The machine sleeps after the beeps have sounded, not during them.
+    m_services.sound.afterBeeps([this] { m_services.power.suspend(true); });
 }
 
 void ShellCommands::ShutDownCommand()
@@ -64,7 +65,7 @@ void ShellCommands::ShutDownCommand()
     if (!m_view.confirm(QStringLiteral("Nubo! Exit Windows"), QStringLiteral("Do you want to Exit Windows ?")))
         return;
     warnBeforePowerAction();
-    m_services.power.powerOff(true);
+    m_services.sound.afterBeeps([this] { m_services.power.powerOff(true); });
 }
 
 void ShellCommands::RunCommand()

@@ -58,17 +58,37 @@ const SndfileLibrary& Sndfile()
     });
 }
 
-const PulseSimpleLibrary& PulseSimple()
+const PulseLibrary& Pulse()
 {
-    static std::optional<PulseSimpleLibrary> api;
+    static std::optional<PulseLibrary> api;
     return loadOnce(api, [] {
-        Library library("libpulse-simple.so.0");
-        PulseSimpleLibrary result{};
-        library.bind(result.connect, "pa_simple_new");
-        library.bind(result.write, "pa_simple_write");
-        library.bind(result.drain, "pa_simple_drain");
-        library.bind(result.free, "pa_simple_free");
-        library.bind(result.error, "pa_strerror");  // from libpulse, which libpulse-simple loads
+        Library library("libpulse.so.0");
+        PulseLibrary result{};
+        library.bind(result.mainloopNew, "pa_mainloop_new");
+        library.bind(result.mainloopFree, "pa_mainloop_free");
+        library.bind(result.mainloopApi, "pa_mainloop_get_api");
+        library.bind(result.mainloopPrepare, "pa_mainloop_prepare");
+        library.bind(result.mainloopPoll, "pa_mainloop_poll");
+        library.bind(result.mainloopDispatch, "pa_mainloop_dispatch");
+        library.bind(result.contextNew, "pa_context_new");
+        library.bind(result.contextConnect, "pa_context_connect");
+        library.bind(result.contextState, "pa_context_get_state");
+        library.bind(result.contextErrno, "pa_context_errno");
+        library.bind(result.contextDisconnect, "pa_context_disconnect");
+        library.bind(result.contextUnref, "pa_context_unref");
+        library.bind(result.streamNew, "pa_stream_new");
+        library.bind(result.streamConnectPlayback, "pa_stream_connect_playback");
+        library.bind(result.streamState, "pa_stream_get_state");
+        library.bind(result.streamWritableSize, "pa_stream_writable_size");
+        library.bind(result.streamWrite, "pa_stream_write");
+        library.bind(result.streamDrain, "pa_stream_drain");
+        library.bind(result.streamUpdateTimingInfo, "pa_stream_update_timing_info");
+        library.bind(result.streamTimingInfo, "pa_stream_get_timing_info");
+        library.bind(result.streamDisconnect, "pa_stream_disconnect");
+        library.bind(result.streamUnref, "pa_stream_unref");
+        library.bind(result.operationState, "pa_operation_get_state");
+        library.bind(result.operationUnref, "pa_operation_unref");
+        library.bind(result.error, "pa_strerror");
         return result;
     });
 }
@@ -82,8 +102,11 @@ const CanberraLibrary& Canberra()
         library.bind(result.create, "ca_context_create");
         library.bind(result.changeProps, "ca_context_change_props");
         library.bind(result.open, "ca_context_open");
-        library.bind(result.play, "ca_context_play");
+        library.bind(result.playFull, "ca_context_play_full");
         library.bind(result.destroy, "ca_context_destroy");
+        library.bind(result.proplistCreate, "ca_proplist_create");
+        library.bind(result.proplistSets, "ca_proplist_sets");
+        library.bind(result.proplistDestroy, "ca_proplist_destroy");
         return result;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 // A stretch of a sound file in milliseconds from its start: [fromMs, toMs). toMs -1
@@ -18,8 +19,13 @@ class SoundOutput {
 public:
     virtual ~SoundOutput() = default;
 
-    // One short default system sound.
+    // One short default system sound. It may sound in the background, after the beeps
+    // asked for before it.
     virtual void beep() = 0;
+
+    // Runs `then` once every beep asked for so far has sounded: at once when none is
+    // waiting, and after a few seconds at the latest (a sound server that does not answer).
+    virtual void afterBeeps(std::function<void()> then) = 0;
 
     // Plays fileName `count` times, each from its start, back to back, and returns when
     // the sound has ended. A missing file plays nothing; a count of 0 or less opens and

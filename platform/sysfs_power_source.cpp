@@ -88,23 +88,30 @@ int clampedSeconds(double seconds)
 
 } // namespace
 
-SysfsPowerSource::SysfsPowerSource(QString root, int pollIntervalMs, QObject* parent)
-    : PowerSource(parent), m_root(std::move(root))
+SysfsPowerSource::SysfsPowerSource(QString root, int pollIntervalMs, std::unique_ptr<PowerSupplyUevents> uevents,
+                                   QObject* parent)
+    : PowerSource(parent), m_root(std::move(root)), m_uevents(std::move(uevents))
 {
-    if (pollIntervalMs > 0) {
+    if (pollIntervalMs > 0 || m_uevents)
         m_last = read();
-        connect(&m_pollTimer, &QTimer::timeout, this, &SysfsPowerSource::poll);
+    if (pollIntervalMs > 0) {
+        connect(&m_pollTimer, &QTimer::timeout, this, &SysfsPowerSource::readAgain);
         m_pollTimer.start(pollIntervalMs);
     }
+    if (m_uevents)
+        connect(m_uevents.get(), &PowerSupplyUevents::changed, this, &SysfsPowerSource::readAgain);
 }
+
+SysfsPowerSource::~SysfsPowerSource() = default;
 
 bool SysfsPowerSource::available(const QString& root)
 {
     const QDir dir(root);
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString path = dir.filePath(name);
-        if (readAttribute(path, "type").value_or(QByteArray()) == "Battery"
-            && readAttribute(path, "scope").value_or(QByteArray()) != "Device")
+        const QByteArray type = readAttribute(path, "type").value_or(QByteArray());
+        if (type == "Mains" || type.startsWith("USB")
+            || (type == "Battery" && readAttribute(path, "scope").value_or(QByteArray()) != "Device"))
             return true;
     }
     return false;
@@ -191,10 +198,10 @@ PowerStatus SysfsPowerSource::read()
     return status;
 }
 
-void SysfsPowerSource::poll()
+void SysfsPowerSource::readAgain()
 {
     const PowerStatus current = read();
-    if (current == m_last)
+    if (!ShowsDifferently(m_last, current))
         return;
     m_last = current;
     emit powerChanged();

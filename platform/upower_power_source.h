@@ -4,19 +4,42 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QHash>
+#include <QList>
 #include <QStringList>
 #include <QVariantMap>
 
 class BusNameOwner;
+class QDBusObjectPath;
 class QDBusPendingCallWatcher;
 
-// The UPower properties a reading is made from.
+// One of UPower's devices, with the properties a reading is made from.
+struct UPowerDevice {
+    quint32 type = 0;          // Type: 2 a battery, 3 a UPS; mice, keyboards, phones have others
+    bool powerSupply = false;  // PowerSupply: the device powers the machine
+    bool isPresent = false;    // IsPresent
+    double percentage = 0;     // Percentage, 0..100 %
+    double energy = 0;         // Energy, Wh
+    double energyFull = 0;     // EnergyFull, Wh
+    double energyRate = 0;     // EnergyRate, W
+    qint64 timeToEmpty = 0;    // TimeToEmpty in seconds; 0 = unknown
+};
+
+// The UPower values a reading is made from.
 struct UPowerValues {
     bool onBattery = false;   // the manager's OnBattery
-    bool isPresent = false;   // the display device's IsPresent
-    double percentage = 0;    // Percentage, 0..100 %
-    qint64 timeToEmpty = 0;   // TimeToEmpty in seconds; 0 = unknown
+    bool isPresent = false;   // a battery of the machine is present
+    double percentage = 0;    // its charge, 0..100 %
+    qint64 timeToEmpty = 0;   // seconds; 0 = unknown
 };
+
+// The machine's own batteries (Type battery, PowerSupply true, present) taken together as
+// the kernel's power-supply tree is read: one battery gives its own Percentage and
+// TimeToEmpty; several give their summed Energy over their summed EnergyFull (the mean
+// Percentage when one of them gives no energies) and the time their summed Energy lasts at
+// their summed EnergyRate. A UPS does not count, nor does a mouse's or a phone's battery:
+// UPower's display device, which the program does not read, becomes the UPS beside them.
+UPowerValues CombineBatteries(bool onBattery, const QList<UPowerDevice>& devices);
 
 // The reading for UPower's values: mains when not on battery; 255 % and -1 s without a
 // battery; a Percentage outside 0..100 (UPower has been seen to give 255) cannot tell,
@@ -24,15 +47,17 @@ struct UPowerValues {
 // the read-out shows is LongestSecondsLeft.
 PowerStatus MapUPowerValues(const UPowerValues& values);
 
-// The power state from UPower's display device (the combined battery) and its OnBattery
-// flag, kept in a cache that UPower's PropertiesChanged signals feed. Both objects are
-// read once when UPower takes its name on the bus (at start, and whenever it comes back),
+// The power state from UPower's devices and its OnBattery flag, kept in a cache that
+// UPower's signals feed (PropertiesChanged of the manager and of every device,
+// DeviceAdded, DeviceRemoved). The manager, the list of devices and each device are read
+// when UPower takes its name on the bus (at start, and whenever it comes back),
 // asynchronously: read() returns the cache and never calls D-Bus, and until UPower has
-// answered the cache holds the failed query (battery, 0 %, 0 seconds).
+// answered every read the cache holds the failed query (battery, 0 %, 0 seconds).
 //
-// powerChanged is sent only when the reading changes, once for any number of signals
-// handled in one pass of the event loop: UPower refreshes values the reading does not
-// use (EnergyRate, Voltage, ...) every half minute or so.
+// powerChanged is sent only when what the reading shows changes (ShowsDifferently), once
+// for any number of signals handled in one pass of the event loop: UPower refreshes values
+// the reading does not use (EnergyRate, Voltage, ...) and recomputes TimeToEmpty to the
+// second every half minute or so.
 class UPowerPowerSource final : public PowerSource {
     Q_OBJECT
 public:
@@ -40,10 +65,14 @@ public:
 
     PowerStatus read() override { return m_status; }
 
-    // Whether UPower owns its name and has answered both reads: the reading is its own.
+    // Whether UPower owns its name and has answered every read: the reading is its own.
     bool hasAnswered() const { return m_answered; }
 
-    // Reads both objects again; refreshed() follows when they have answered (or failed).
+    // Whether UPower's answer is yet to come: the bus has not told whether UPower is
+    // there, or UPower is there and has not answered yet.
+    bool awaitsAnswer() const;
+
+    // Reads everything again; refreshed() follows when it has answered (or failed).
     void refresh();
 
 signals:
@@ -55,28 +84,47 @@ private slots:
                                     const QStringList& invalidated, const QDBusMessage& message);
     void onDevicePropertiesChanged(const QString& interface, const QVariantMap& changed,
                                    const QStringList& invalidated, const QDBusMessage& message);
+    void onDeviceAdded(const QDBusObjectPath& device, const QDBusMessage& message);
+    void onDeviceRemoved(const QDBusObjectPath& device, const QDBusMessage& message);
 
 private:
-    enum Object { Manager, Device };
+    // One call that UPower is to answer: the manager's properties, the list of devices,
+    // or one device's properties.
+    struct Call {
+        bool answered = false;  // has answered since UPower took its name
+        bool onItsWay = false;
+        bool again = false;     // ask again when the one on its way is back
+    };
 
     void onOwnerChanged();
-    void readObject(Object object);
-    void takeReply(Object object, QDBusPendingCallWatcher* call, quint64 generation);
-    void apply(Object object, const QVariantMap& properties);
-    bool fromUPower(const QDBusMessage& message, const QString& interface, const QString& expected) const;
+    void readAll();
+    void readManager();
+    void enumerateDevices();
+    void addDevice(const QString& path);
+    void readDevice(const QString& path);
+    // Returns whether the call should go out now; otherwise it is asked again later.
+    static bool startCall(Call& call);
+    void takeManager(QDBusPendingCallWatcher* watcher, quint64 generation);
+    void takeDeviceList(QDBusPendingCallWatcher* watcher, quint64 generation);
+    void takeDevice(const QString& path, QDBusPendingCallWatcher* watcher, quint64 generation);
+    void applyDevice(UPowerDevice& device, const QVariantMap& properties);
+    bool fromUPower(const QDBusMessage& message) const;
+    bool anyCallOnItsWay() const;
+    void afterAnswer(bool noAnswer);
     void updateStatus();
     void announceIfChanged();
 
     QDBusConnection m_bus;
     BusNameOwner* m_owner;
-    UPowerValues m_values;
-    bool m_read[2] = {false, false};       // each object has answered since UPower took its name
-    bool m_reading[2] = {false, false};    // a read of each object is on its way
-    bool m_reread[2] = {false, false};     // read again when the one on its way is back
-    quint64 m_generation = 0;              // counts UPower's comings and goings; older replies are dropped
+    bool m_onBattery = false;
+    Call m_managerCall;
+    Call m_listCall;
+    QHash<QString, UPowerDevice> m_devices;  // by object path
+    QHash<QString, Call> m_deviceCalls;
+    quint64 m_generation = 0;  // counts UPower's comings and goings; older replies are dropped
     bool m_answered = false;
     bool m_refreshing = false;
     bool m_noticePending = false;
-    PowerStatus m_status;                  // the cache as a reading
-    PowerStatus m_announced;               // the reading of the last notice
+    PowerStatus m_status;     // the cache as a reading
+    PowerStatus m_announced;  // the reading of the last notice
 };

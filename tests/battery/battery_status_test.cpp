@@ -218,6 +218,7 @@ TEST_F(BatteryMonitorTest, BeepComesBeforeTheReading)
     struct BeepSpy final : SoundOutput {
         std::function<void()> onBeep;
         void beep() override { onBeep(); }
+        void afterBeeps(std::function<void()> then) override { then(); }
         void playWaveFile(const QString&, int) override {}
         void playWaveRanges(const QString&, const std::vector<WaveRange>&) override {}
     } spy;
@@ -230,7 +231,8 @@ TEST_F(BatteryMonitorTest, BeepComesBeforeTheReading)
 }
 
 // Each step: a power reading (or arming the timer), whether sounds are on, whether the
-// file is there, and the state and number of plays expected afterwards.
+// file is there, the state and number of plays expected afterwards, and whether the
+// reading only stands in for the system's.
 struct SoundStep {
     enum Kind { Arm, Update } kind;
     int acLine;
@@ -238,6 +240,7 @@ struct SoundStep {
     bool fileThere;
     int stateAfter;
     int playsAfter;
+    bool provisional = false;
 };
 
 struct SoundStateCase {
@@ -270,6 +273,14 @@ const SoundStateCase SoundStateCases[] = {
     {"UnknownLineCountsAsBattery",
      {{SoundStep::Arm, 0, true, true, 2, 0}, {SoundStep::Update, 255, true, true, 1, 0},
       {SoundStep::Update, OnMains, true, true, 2, 1}}},
+    // The failed query shown at start until UPower answers "mains".
+    {"AStandInAtStartIsNotSeenOnBattery",
+     {{SoundStep::Arm, 0, true, true, 2, 0}, {SoundStep::Update, OnBattery, true, true, 2, 0, true},
+      {SoundStep::Update, OnMains, true, true, 2, 0}, {SoundStep::Update, OnBattery, true, true, 1, 0},
+      {SoundStep::Update, OnMains, true, true, 2, 1}}},
+    {"AStandInOnMainsIsNoReturnOfMains",
+     {{SoundStep::Arm, 0, true, true, 2, 0}, {SoundStep::Update, OnBattery, true, true, 1, 0},
+      {SoundStep::Update, OnMains, true, true, 1, 0, true}, {SoundStep::Update, OnMains, true, true, 2, 1}}},
     {"RearmingKeepsTheState",
      {{SoundStep::Arm, 0, true, true, 2, 0}, {SoundStep::Update, OnBattery, true, true, 1, 0},
       {SoundStep::Arm, 0, true, true, 1, 0}, {SoundStep::Update, OnMains, true, true, 2, 1}}},
@@ -291,6 +302,7 @@ TEST_P(PowerSoundStateTest, FollowsTheTable)
                 existingFiles.clear();
             BatteryDisplayOptions options;
             options.sound = step.sound;
+            power.setProvisional(step.provisional);
             update({step.acLine, 80, 3600}, options);
         }
         EXPECT_EQ(monitor.powerSoundState(), step.stateAfter) << "after step " << stepNumber;

@@ -56,7 +56,7 @@ for switch in /n /u; do
 done
 
 # --- A burst of 10 000 change signals ---------------------------------------------------
-gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.freedesktop.DBus.Mock.AddMethod org.nubo.Test Burst i '' \
   "for i in range(args[0]):
     self.UpdateProperties('org.freedesktop.UPower.Device', {
@@ -67,7 +67,7 @@ dbus-monitor --address "$DBUS_SYSTEM_BUS_ADDRESS" \
   >"$T/calls.log" 2>&1 &
 NUBO_PIDS+=($!)
 wait_for 5 grep -q "NameAcquired\|member=" "$T/calls.log" || true
-gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
   --method org.nubo.Test.Burst 10000 --timeout 60 >/dev/null || fail "the burst did not run"
 start=$(millis)
 update_display_device "{'Percentage': <23.0>}"

@@ -129,15 +129,24 @@ start_upower_mock() {
   wait_for 10 system_name_present org.freedesktop.UPower || fail "UPower mock did not start"
 }
 
-# set_display_device PERCENT TIME_TO_EMPTY_SECONDS STATE
+# The laptop's battery of the UPower mock, the device the program reads.
+MOCK_BATTERY=/org/freedesktop/UPower/devices/battery_BAT0
+
+# set_display_device PERCENT TIME_TO_EMPTY_SECONDS STATE: the mock's battery, added at the first call.
 set_display_device() {
-  gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower \
-    --method org.freedesktop.DBus.Mock.SetupDisplayDevice 2 "$3" "$1" 21.0 50.0 7.5 "$2" 0 true battery-good-symbolic 1 >/dev/null
+  if ! gdbus introspect --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" | grep -q Percentage; then
+    gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower \
+      --method org.freedesktop.DBus.Mock.AddDischargingBattery battery_BAT0 Battery "$1" "$2" >/dev/null
+    gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
+      --method org.freedesktop.DBus.Mock.AddProperty org.freedesktop.UPower.Device EnergyRate "<7.5>" >/dev/null
+  fi
+  update_display_device "{'Percentage': <$1>, 'TimeToEmpty': <int64 $2>, 'State': <uint32 $3>,
+    'Energy': <21.0>, 'EnergyFull': <50.0>}"
 }
 
-# update_display_device "{'Percentage': <55.0>}"
+# update_display_device "{'Percentage': <55.0>}": changes the mock's battery.
 update_display_device() {
-  gdbus call --system --dest org.freedesktop.UPower --object-path /org/freedesktop/UPower/devices/DisplayDevice \
+  gdbus call --system --dest org.freedesktop.UPower --object-path "$MOCK_BATTERY" \
     --method org.freedesktop.DBus.Mock.UpdateProperties org.freedesktop.UPower.Device "$1" >/dev/null
 }
 
@@ -175,7 +184,7 @@ while data := os.read(pipe, 1 << 16):
     os.write(recording, data)
 PY
   NUBO_PIDS+=($!)
-  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log --log-level=info \
     -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" \
     -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" &
   NUBO_PIDS+=($!)

@@ -17,6 +17,9 @@ public:
 
     void setStatus(PowerStatus status) { m_status = status; }
 
+    bool isProvisional() const override { return m_provisional; }
+    void setProvisional(bool provisional) { m_provisional = provisional; }
+
     // Sets a new reading and sends the notice, as a real backend does on a change.
     void announceChange(PowerStatus status)
     {
@@ -29,5 +32,6 @@ public:
 
 private:
     PowerStatus m_status;
+    bool m_provisional = false;
     int m_readCount = 0;
 };

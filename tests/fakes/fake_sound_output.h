@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Records beeps and plays instead of making sound: the file, the number of plays and,
@@ -21,6 +22,21 @@ public:
     };
 
     void beep() override { ++m_beeps; }
+
+    // Runs `then` at once, unless holdBeeps is set: then endBeeps() runs what waits.
+    void afterBeeps(std::function<void()> then) override
+    {
+        if (holdBeeps)
+            m_afterBeeps.push_back(std::move(then));
+        else
+            then();
+    }
+    void endBeeps()
+    {
+        for (auto& then : std::exchange(m_afterBeeps, {}))
+            then();
+    }
+    bool holdBeeps = false;
 
     void playWaveFile(const QString& fileName, int count) override
     {
@@ -49,4 +65,5 @@ public:
 private:
     int m_beeps = 0;
     QList<Play> m_plays;
+    std::vector<std::function<void()>> m_afterBeeps;
 };

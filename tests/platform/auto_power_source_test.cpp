@@ -89,12 +89,57 @@ TEST_F(AutoSource, ReadsAsTheFailedQueryWithNeither)
     SystemBusLink onEmptyBus(m_bus.address());
     SystemBusLink withoutBus(NoBusAddress);
     for (SystemBusLink* link : {&onEmptyBus, &withoutBus}) {
-        for (const QString& tree : {NoSysfs, fixture("none"), fixture("ac-only")}) {
+        for (const QString& tree : {NoSysfs, fixture("none")}) {
             AutoPowerSource source(*link, tree, 0);
             EXPECT_EQ(source.backend(), AutoPowerSource::Backend::None) << qPrintable(tree);
             EXPECT_EQ(source.read(), (PowerStatus{0, 0, 0})) << qPrintable(tree);
         }
     }
+}
+
+// As UPower reads it: mains, no battery (a wireless mouse's is none of the machine's).
+TEST_F(AutoSource, ADesktopWithoutUPowerIsOnMains)
+{
+    SystemBusLink onEmptyBus(m_bus.address());
+    for (const char* tree : {"ac-only", "mouse-battery-only"}) {
+        AutoPowerSource source(onEmptyBus, fixture(tree), 0);
+        EXPECT_EQ(source.backend(), AutoPowerSource::Backend::Sysfs) << tree;
+        EXPECT_EQ(source.read(), (PowerStatus{1, 255, -1})) << tree;
+    }
+}
+
+// What is read before UPower answers is shown, but it is no reading of the machine's: the
+// failed query that stands in says "battery" on a machine on mains.
+TEST_F(AutoSource, TheReadingBeforeUPowerAnswersIsProvisional)
+{
+    ASSERT_TRUE(m_bus.startMock(QStringLiteral("upower"), UPower, QStringLiteral(R"({"OnBattery": false})")));
+    SystemBusLink link(m_bus.address());
+    AutoPowerSource source(link, NoSysfs, 0);
+    EXPECT_EQ(source.read(), PowerStatus{});
+    EXPECT_TRUE(source.isProvisional());
+    ASSERT_TRUE(WaitUntil([&] { return source.backend() == AutoPowerSource::Backend::UPower; }, 3000));
+    EXPECT_FALSE(source.isProvisional());
+
+    // A UPower that is there and does not answer.
+    m_bus.freezeLastMock();
+    SystemBusLink second(m_bus.address());
+    AutoPowerSource waiting(second, fixture("energy-discharging"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return second.state() == SystemBusLink::State::Connected; }, 3000));
+    EXPECT_FALSE(WaitUntil([&] { return !waiting.isProvisional(); }, 300));
+    EXPECT_EQ(waiting.read(), SysfsReading);
+    m_bus.thawLastMock();
+    EXPECT_TRUE(WaitUntil([&] { return !waiting.isProvisional(); }, 3000));
+}
+
+TEST_F(AutoSource, TheReadingIsTheMachinesOnceUPowerIsKnownNotToBeThere)
+{
+    SystemBusLink onEmptyBus(m_bus.address());
+    SystemBusLink withoutBus(NoBusAddress);
+    AutoPowerSource onEmpty(onEmptyBus, fixture("energy-discharging"), 0);
+    AutoPowerSource without(withoutBus, NoSysfs, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !onEmpty.isProvisional() && !without.isProvisional(); }, 3000));
+    EXPECT_EQ(onEmpty.backend(), AutoPowerSource::Backend::Sysfs);
+    EXPECT_EQ(without.backend(), AutoPowerSource::Backend::None);
 }
 
 TEST_F(AutoSource, FollowsUPowerComingAndGoing)
@@ -235,6 +280,7 @@ TEST_F(AutoSource, NeverWaitsOnAStoppedBus)
     EXPECT_EQ(source.read(), PowerStatus{});
     EXPECT_FALSE(WaitUntil([&] { return link.state() != SystemBusLink::State::Waiting; }, 300));
     EXPECT_LT(timer.elapsed(), 1000) << "the source waited on a stopped bus";
+    EXPECT_TRUE(source.isProvisional());
 
     m_bus.continueDaemon();
     EXPECT_TRUE(WaitUntil([&] { return source.backend() == AutoPowerSource::Backend::UPower; }, 6000));

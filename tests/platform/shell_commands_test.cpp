@@ -114,6 +114,26 @@ TEST_F(ShellCommandsTest, PowerActionsAskFirstAndBeepThreeTimesWhenSoundsAreOn)
     }
 }
 
+// The beeps sound in the background: the machine is asked to sleep or go off once they have.
+TEST_F(ShellCommandsTest, PowerActionsWaitForTheirBeeps)
+{
+    for (auto [command, call] : {std::pair{&ShellCommands::SuspendCommand, "Suspend(true)"},
+                                 std::pair{&ShellCommands::ShutDownCommand, "PowerOff(true)"}}) {
+        FakePowerActions power;
+        FakeSoundOutput sound;
+        sound.holdBeeps = true;
+        ScriptedShellView view;
+        view.confirmAnswer = true;
+        view.sounds = true;
+        ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
+        (commands.*command)();
+        EXPECT_EQ(sound.beeps(), 3);
+        EXPECT_TRUE(power.calls().isEmpty()) << call;
+        sound.endBeeps();
+        EXPECT_EQ(power.calls(), QStringList{call});
+    }
+}
+
 TEST_F(ShellCommandsTest, RunRemembersTheConfirmedTextAndRunsItThroughTheShell)
 {
     m_settings.set({SettingId::LastRun}, QString("touch /tmp/before"));

@@ -4,9 +4,13 @@
 #include "fakes/private_system_bus.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,17 +54,19 @@ INSTANTIATE_TEST_SUITE_P(
         SysfsCase{"no-mains-full", {1, 100, -1}},
         SysfsCase{"capacity-only", {0, 63, -1}},
         SysfsCase{"mouse-battery-only", {1, 255, -1}},
+        SysfsCase{"ups-beside-battery", {0, 50, 7200}},    // the UPS at 70 % is not the machine's
         SysfsCase{"battery-not-present", {1, 255, -1}}),
     [](const ::testing::TestParamInfo<SysfsCase>& info) {
         return QString::fromLatin1(info.param.tree).replace(QLatin1Char('-'), QLatin1Char('_')).toStdString();
     });
 
-TEST(SysfsAvailability, NeedsABatteryOfTheMachine)
+// A desktop's tree lists its mains adapter; one that lists nothing of the machine tells nothing.
+TEST(SysfsAvailability, NeedsASupplyOfTheMachine)
 {
     EXPECT_TRUE(SysfsPowerSource::available(fixture("energy-discharging")));
     EXPECT_TRUE(SysfsPowerSource::available(fixture("battery-not-present")));
-    EXPECT_FALSE(SysfsPowerSource::available(fixture("ac-only")));
-    EXPECT_FALSE(SysfsPowerSource::available(fixture("mouse-battery-only")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("ac-only")));
+    EXPECT_TRUE(SysfsPowerSource::available(fixture("mouse-battery-only")));  // beside the adapter
     EXPECT_FALSE(SysfsPowerSource::available(fixture("none")));
     EXPECT_FALSE(SysfsPowerSource::available(fixture("no-such-tree")));
 }
@@ -116,13 +122,65 @@ TEST_F(SysfsPolling, AnnouncesTimeLeftAndPresenceChanges)
     EXPECT_EQ(source.read(), (PowerStatus{0, 255, -1}));
 }
 
-TEST_F(SysfsPolling, StaysQuietWhileTheReadingStays)
+TEST_F(SysfsPolling, StaysQuietWhileWhatIsShownStays)
 {
     SysfsPowerSource source(m_root.path(), 20);
     write(QStringLiteral("BAT0/voltage_now"), "11900000");  // not used for an energy-based battery
     write(QStringLiteral("BAT0/energy_now"), "30000100");   // still 50 % and 2:00
     EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300));
     EXPECT_EQ(source.read(), (PowerStatus{0, 50, 7200}));
+    write(QStringLiteral("BAT0/power_now"), "14990000");    // 2:00 and some seconds
+    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300));
+    EXPECT_EQ(source.read(), (PowerStatus{0, 50, 7205}));
+}
+
+TEST(PowerSupplyUevent, IsTheKernelsOrUdevsAboutAPowerSupply)
+{
+    using namespace Qt::Literals::StringLiterals;
+    const QByteArray kernel = "change@/devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0\0ACTION=change\0"
+                              "DEVPATH=/devices/LNXSYSTM:00/PNP0C0A:00/power_supply/BAT0\0SUBSYSTEM=power_supply\0"
+                              "POWER_SUPPLY_NAME=BAT0\0SEQNUM=4711\0"_ba;
+    // As a umockdev test bed sends it: udev's header, then the properties.
+    const QByteArray udev = "libudev\0\xfe\xed\xca\xfe(\0\0\0(\0\0\0Z\0\0\0\xb1\xac\xbc\xca\0\0\0\0\0\0\0\0"
+                            "\0\0\0\0ACTION=change\0DEVPATH=/devices/BAT0\0SUBSYSTEM=power_supply\0SEQNUM=3\0"_ba;
+    const QByteArray usb = "add@/devices/pci0000:00/usb1/1-1\0ACTION=add\0SUBSYSTEM=usb\0"
+                           "POWER_SUPPLY_NAME=not-a-subsystem\0"_ba;
+    EXPECT_TRUE(IsPowerSupplyUevent(kernel));
+    EXPECT_TRUE(IsPowerSupplyUevent(udev));
+    EXPECT_FALSE(IsPowerSupplyUevent(usb));
+    EXPECT_FALSE(IsPowerSupplyUevent("SUBSYSTEM=power_supplyX\0"_ba));
+    EXPECT_FALSE(IsPowerSupplyUevent(QByteArray()));
+}
+
+// The uevents come through a socket pair standing in for the kernel's socket; the poll is
+// an hour away.
+TEST_F(SysfsPolling, ReadsAtOnceWhenAPowerSupplyAnnouncesAChange)
+{
+    int pair[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+    SysfsPowerSource source(m_root.path(), 3600 * 1000, std::make_unique<PowerSupplyUevents>(pair[0]));
+    const auto announce = [&](const QByteArray& datagram) {
+        ASSERT_EQ(::send(pair[1], datagram.constData(), std::size_t(datagram.size()), 0), datagram.size());
+    };
+
+    write(QStringLiteral("AC/online"), "1");
+    announce(QByteArrayLiteral("add@/devices/usb1\0ACTION=add\0SUBSYSTEM=usb\0"));
+    EXPECT_FALSE(WaitForSignal(&source, &PowerSource::powerChanged, 300)) << "another subsystem's uevent";
+
+    QElapsedTimer timer;
+    timer.start();
+    announce(QByteArrayLiteral("change@/devices/AC\0ACTION=change\0SUBSYSTEM=power_supply\0"));
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
+    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(source.read(), (PowerStatus{1, 50, -1}));
+
+    // An unplug announces the adapter and the battery.
+    write(QStringLiteral("AC/online"), "0");
+    announce(QByteArrayLiteral("change@/devices/AC\0ACTION=change\0SUBSYSTEM=power_supply\0"));
+    announce(QByteArrayLiteral("change@/devices/BAT0\0ACTION=change\0SUBSYSTEM=power_supply\0"));
+    ASSERT_TRUE(WaitForSignal(&source, &PowerSource::powerChanged, 2000));
+    EXPECT_EQ(source.read(), (PowerStatus{0, 50, 7200}));
+    ::close(pair[1]);
 }
 
 TEST(SysfsTimeLeft, PastTheReadOutIsTheLongestItShows)

@@ -1,13 +1,17 @@
 #include "config/user_error.h"
 #include "platform/wave_player.h"
 #include "support/pulse_server.h"
+#include "support/qstring_print.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -193,6 +197,44 @@ TEST_F(WavePlayerTest, NoServerRaisesTheServersErrorTextEvenForZeroPlays)
         } catch (const UserError& error) {
             EXPECT_EQ(error.text().toStdString(), "Connection refused");
         }
+    }
+}
+
+// A server that stops, before the play or during it, holds the caller for two seconds
+// and then gives an error, as a server that cannot be reached does.
+TEST_F(WavePlayerTest, AStoppedServerIsGivenUpAfterTwoSeconds)
+{
+    PulseServer stopping(Rate, 1);
+    ASSERT_TRUE(stopping.running()) << stopping.log().toStdString();
+    PulseServerOverride address(stopping.address());
+    for (const int stopAfterMs : {-1, 300}) {
+        if (stopAfterMs < 0)
+            stopping.freeze();
+        std::promise<void> played;
+        std::thread stopper([&, over = played.get_future()] {
+            if (stopAfterMs >= 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+                stopping.freeze();
+            }
+            // A player that waits for ever is let go, to fail below rather than hang.
+            if (over.wait_for(std::chrono::seconds(8)) == std::future_status::timeout)
+                stopping.thaw();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            m_player.playWaveFile(QStringLiteral("noise.wav"), 3);
+            ADD_FAILURE() << "no error with the server stopped after " << stopAfterMs << " ms";
+        } catch (const UserError& error) {
+            EXPECT_EQ(error.text(), QStringLiteral("The sound server did not answer for 2 seconds, so noise.wav "
+                                                   "was not played."));
+        }
+        played.set_value();
+        stopper.join();
+        // Two seconds after the last progress, which came before the stop.
+        EXPECT_GE(timer.elapsed(), 1900) << "stopped after " << stopAfterMs << " ms";
+        EXPECT_LT(timer.elapsed(), std::max(stopAfterMs, 0) + 3500) << "stopped after " << stopAfterMs << " ms";
+        stopping.thaw();
     }
 }
 

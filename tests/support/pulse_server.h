@@ -7,6 +7,7 @@
 #include <QThread>
 #include <array>
 #include <atomic>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -21,11 +22,13 @@
 class PulseServer {
 public:
     PulseServer(int rateHz, int channels)
+        : m_rateHz(rateHz), m_channels(channels)
     {
         // The pipe is there, with room for seconds of sound, before the server writes to it:
         // a sink that paces by the clock drops whatever the pipe cannot take at once, and
-        // after a moment without the CPU it writes all it owes in one burst.
-        const QByteArray sink = QFile::encodeName(m_dir.filePath(QStringLiteral("sink.fifo")));
+        // after a moment without the CPU it writes all it owes in one burst. It outlives a
+        // restart of the server, so that the recording goes on.
+        const QByteArray sink = QFile::encodeName(sinkPath());
         if (::mkfifo(sink.constData(), 0600) != 0)
             return;
         m_pipe = ::open(sink.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -33,31 +36,12 @@ public:
             return;
         ::fcntl(m_pipe, F_SETPIPE_SZ, 1 << 20);
         m_drain = std::thread([this] { drain(); });
-
-        // The sink is loaded before the socket, so a client that reaches the server finds it.
-        m_server.setProcessChannelMode(QProcess::MergedChannels);
-        m_server.start(QStringLiteral("pulseaudio"),
-                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
-                        QStringLiteral("module-pipe-sink sink_name=capture file=%1 format=s16le rate=%2 channels=%3 "
-                                       "use_system_clock_for_timing=yes")
-                            .arg(QFile::decodeName(sink))
-                            .arg(rateHz)
-                            .arg(channels),
-                        QStringLiteral("-L"),
-                        QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket())});
-        if (!m_server.waitForStarted(5000))
-            return;
-        QDeadlineTimer started(10000);
-        while (!QFile::exists(socket()) && !started.hasExpired() && m_server.state() == QProcess::Running)
-            QThread::msleep(20);
-        m_running = QFile::exists(socket());
+        start();
     }
 
     ~PulseServer()
     {
-        m_server.terminate();
-        m_server.waitForFinished(3000);
+        stop();
         m_stopDraining = true;
         if (m_drain.joinable())
             m_drain.join();
@@ -65,10 +49,22 @@ public:
             ::close(m_pipe);
     }
 
+    // Ends the server and starts a new one at the same address, recording on into the
+    // same recording, as a desktop's sound server is restarted.
+    void restart()
+    {
+        stop();
+        start();
+    }
+
     PulseServer(const PulseServer&) = delete;
     PulseServer& operator=(const PulseServer&) = delete;
 
     bool running() const { return m_running; }
+
+    // Stops the server as a hung one is stopped: connections are taken, nothing answered.
+    void freeze() { signal(SIGSTOP); }
+    void thaw() { signal(SIGCONT); }
     QString address() const { return QStringLiteral("unix:") + socket(); }
     QString log() { return QString::fromLocal8Bit(m_server.readAll()); }
 
@@ -93,7 +89,46 @@ public:
     }
 
 private:
+    void start()
+    {
+        m_running = false;
+        // The sink is loaded before the socket, so a client that reaches the server finds it.
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("--disallow-exit"), QStringLiteral("--use-pid-file=no"), QStringLiteral("-L"),
+                        QStringLiteral("module-pipe-sink sink_name=capture file=%1 format=s16le rate=%2 channels=%3 "
+                                       "use_system_clock_for_timing=yes")
+                            .arg(sinkPath())
+                            .arg(m_rateHz)
+                            .arg(m_channels),
+                        QStringLiteral("-L"),
+                        QStringLiteral("module-native-protocol-unix socket=%1 auth-anonymous=1").arg(socket())});
+        if (!m_server.waitForStarted(5000))
+            return;
+        QDeadlineTimer started(10000);
+        while (!QFile::exists(socket()) && !started.hasExpired() && m_server.state() == QProcess::Running)
+            QThread::msleep(20);
+        m_running = QFile::exists(socket());
+    }
+
+    void stop()
+    {
+        thaw();
+        m_server.terminate();
+        m_server.waitForFinished(3000);
+        // The server leaves its socket behind.
+        QFile::remove(socket());
+    }
+
+    void signal(int number)
+    {
+        if (m_server.state() != QProcess::NotRunning && m_server.processId() > 0)
+            ::kill(pid_t(m_server.processId()), number);
+    }
+
     QString socket() const { return m_dir.filePath(QStringLiteral("pulse")); }
+    QString sinkPath() const { return m_dir.filePath(QStringLiteral("sink.fifo")); }
 
     void drain()
     {
@@ -110,6 +145,8 @@ private:
         }
     }
 
+    int m_rateHz;
+    int m_channels;
     QTemporaryDir m_dir;
     int m_pipe = -1;
     std::thread m_drain;
