@@ -2,9 +2,9 @@
 
 #include "app/error_box.h"
 #include "app/main_window.h"
-#include "app/nubo_icons.h"
+#include "resources/nubo_icons.h"
 #include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QAction>
 #include <array>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "app/live_settings.h"
-#include "app/outer_geometry.h"
+#include "platform/x11/outer_geometry.h"
 #include "config/bound_settings.h"
 #include "config/settings_file.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
-#include "app/tray_icon_form.h"
+#include "tray/tray_icon_form.h"
 #include "battery/battery_status.h"
 #include "config/settings_location.h"
 #include "perf/performance_monitor.h"
@@ -14,7 +14,7 @@
 #include "platform/detached_process_starter.h"
 #include "platform/launcher.h"
 #include "platform/logind_power_actions.h"
-#include "platform/shell_commands.h"
+#include "system/shell_commands.h"
 #include "timekeeping/time_services.h"
 #include "wallpaper/wallpaper_changer.h"
 #include "widgets/color.h"

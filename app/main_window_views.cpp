@@ -1,9 +1,9 @@
 #include "app/main_window.h"
 
-#include "app/about_dialog.h"
+#include "system/about_dialog.h"
 #include "app/application_title.h"
 #include "app/error_box.h"
-#include "app/nubo_icons.h"
+#include "resources/nubo_icons.h"
 #include "app/popup_menu.h"
 #include "perf/perf_dialog.h"
 #include "timekeeping/alarm_dialog.h"

@@ -3,22 +3,14 @@
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "perf/perf_commands.h"
-#include "platform/system_commands.h"
+#include "system/system_commands.h"
 #include "timekeeping/time_commands.h"
 #include "wallpaper/wallpaper_commands.h"
 #include "app/popup_menu.h"
-#include "config/integer_text.h"
-#include "config/user_error.h"
+#include "base/integer_text.h"
+#include "base/user_error.h"
 
 #include <QAction>
-
-int StrToInt(const QString& text)
-{
-    const std::optional<qint32> value = ParseIntegerText(text);
-    if (!value)
-        throw UserError(QString("'%1' is not a valid integer value").arg(text));
-    return *value;
-}
 
 namespace {
 

@@ -12,7 +12,3 @@ class QAction;
 // `UpdateBatteryStatus`. A UserError from a branch (a number prompt answered with
 // text that is no integer) escapes, and the rest of the click is skipped.
 void UserClick(PopupMenu& menu, const CommandSet& commands, QAction* sender);
-
-// The conversion of a number prompt's text; text that is not an integer raises
-// UserError "'<text>' is not a valid integer value".
-int StrToInt(const QString& text);

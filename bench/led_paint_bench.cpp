@@ -1,5 +1,5 @@
 // Cost of painting the LED clock, and how often a running clock repaints.
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "tests/widgets/led_test_support.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_frame.h"

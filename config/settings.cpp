@@ -3,10 +3,10 @@
 #include "config/date_time_text.h"
 #include "config/ini_file.h"
 #include "config/plain_settings.h"
-#include "config/integer_text.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
-#include "timekeeping/date_time.h"
+#include "base/integer_text.h"
+#include "base/user_error.h"
+#include "base/clock.h"
+#include "base/date_time.h"
 
 #include <QDir>
 #include <QFileInfo>

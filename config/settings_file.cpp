@@ -1,7 +1,7 @@
 #include "config/settings_file.h"
 
 #include "config/ini_file.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "platform/desktop_sound_output.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/sound_libraries.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "timekeeping/alarm_dialog.h"
 
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -1,10 +1,10 @@
 #include "timekeeping/time_services.h"
 
-#include "config/integer_text.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
+#include "base/integer_text.h"
+#include "base/user_error.h"
+#include "base/clock.h"
 #include "platform/sound_output.h"
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/voice_segments.h"
 
@@ -282,16 +282,14 @@ void TimeServices::CountdownTimeSet()
     QString text = QString::number(m_countdown.minutes);
     if (!m_view.inputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
         return;
-    const std::optional<qint32> minutes = ParseIntegerText(text);
-    if (!minutes)
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const int minutes = StrToInt(text);
     // The end is the start plus the minutes; an hour or more would not show on the
     // read-out's two minute digits. 0 clears the length.
-    if (*minutes < 0 || *minutes > Countdown::MaxMinutes)
+    if (minutes < 0 || minutes > Countdown::MaxMinutes)
         throw UserError(QStringLiteral("The timer runs for 1 to %1 minutes, not %2.").arg(Countdown::MaxMinutes).arg(text));
-    m_countdown.minutes = *minutes;
+    m_countdown.minutes = minutes;
     m_countdown.stop();
-    m_view.setReadout(CountdownSetText(*minutes));
+    m_view.setReadout(CountdownSetText(minutes));
 }
 
 // --- Alarm editor ---------------------------------------------------------------------

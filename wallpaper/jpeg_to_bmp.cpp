@@ -1,6 +1,6 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QFile>
 #include <QFileInfo>

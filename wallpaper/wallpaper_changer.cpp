@@ -1,7 +1,7 @@
 #include "wallpaper/wallpaper_changer.h"
 
 #include "config/settings.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
 #include "wallpaper/picture_scan.h"

@@ -1,6 +1,6 @@
 #include "widgets/led_clock.h"
 
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "timekeeping/time_to_str.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "main_window_fixture.h"
 #include "widgets/neato_meter.h"
 

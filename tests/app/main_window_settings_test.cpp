@@ -3,7 +3,7 @@
 #include "app/popup_menu.h"
 #include "config/settings.h"
 #include "main_window_fixture.h"
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"

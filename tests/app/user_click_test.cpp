@@ -1,7 +1,7 @@
 #include "app/user_click.h"
 
 #include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/recording_menu_commands.h"
 
 #include <QAction>
@@ -373,13 +373,6 @@ TEST_F(UserClickTest, PictureDirectoryCancelChangesNothing)
     click(popup.PictureDirectory);
     EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "c:\\windows\\");
     EXPECT_EQ(branchCalls().size(), 1);
-}
-
-TEST(StrToInt, AcceptsTheIntegerRuleOfTheSettingsFile)
-{
-    const std::pair<const char*, int> rows[] = {{"0", 0}, {"-42", -42}, {"+7", 7}, {"$3C", 60}, {"0x3C", 60}};
-    for (const auto& [text, value] : rows)
-        EXPECT_EQ(StrToInt(text), value) << text;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>

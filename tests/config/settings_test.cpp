@@ -2,9 +2,9 @@
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
-#include "timekeeping/date_time.h"
+#include "base/user_error.h"
+#include "base/clock.h"
+#include "base/date_time.h"
 
 #include <QDir>
 #include <QFile>

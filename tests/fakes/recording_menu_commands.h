@@ -3,7 +3,7 @@
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "perf/perf_commands.h"
-#include "platform/system_commands.h"
+#include "system/system_commands.h"
 #include "timekeeping/time_commands.h"
 #include "wallpaper/wallpaper_commands.h"
 #include "config/settings_model.h"

@@ -1,7 +1,7 @@
 #include "perf/performance_monitor.h"
 
 #include "config/settings_model.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_statistics_source.h"
 
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 #include "fakes/fake_sound_output.h"
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 #include "timekeeping/time_services.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
 #include "fakes/fake_time_view.h"

@@ -1,7 +1,7 @@
 #include "wallpaper/wallpaper_changer.h"
 
 #include "config/settings.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_wallpaper_setter.h"
 #include "wallpaper/picture_fixtures.h"
 #include "wallpaper/picture_scan.h"

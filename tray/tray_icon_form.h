@@ -1,0 +1,63 @@
+#pragma once
+
+#include "tray/tray_notifier.h"
+#include "tray/tray_service.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+
+class QMenu;
+
+// A window with one icon in the notification area. Both a left and a right press on
+// the icon open the window's pop-up menu at the mouse position; closing the window
+// removes the icon.
+class TTrayIconForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTrayIconForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    // For a notification area other than the desktop's (tests pass a recording one).
+    explicit TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* parent = nullptr,
+                           Qt::WindowFlags flags = {});
+    ~TTrayIconForm() override;
+
+    void AddTrayIcon(int id, const QIcon& icon, const QString& tip);
+    void SetTrayIcon(const QIcon& icon);
+    void SetTrayTip(const QString& text);
+
+    void setPopupMenu(QMenu* menu);
+    QMenu* popupMenu() const;
+
+    const QIcon& trayIcon() const { return m_notifier.trayIcon(); }
+    const QString& trayTip() const { return m_notifier.trayTip(); }
+    int trayId() const { return m_notifier.trayId(); }
+    bool trayAdded() const { return m_notifier.trayAdded(); }
+    quintptr trayWnd() const { return m_notifier.trayWnd(); }
+    // The notification area currently holds the icon.
+    bool trayShown() const { return m_notifier.trayShown(); }
+
+    // While the desktop has no notification area (a session still starting), the add is
+    // tried again every `interval`, at most `attempts` times. Default: 2 s, for 2 minutes.
+    void setTrayRetry(std::chrono::milliseconds interval, int attempts);
+    // Another add is due: the icon waits for a notification area and attempts are left.
+    bool retryingTray() const { return m_retryTimer.isActive(); }
+
+protected:
+    // FormClose: removes the icon; the close itself goes on as the subclass decides.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void openPopupMenuAtCursor();
+    void startRetryIfWaiting();
+    void retryTray();
+
+    std::unique_ptr<TrayService> m_service;
+    TrayNotifier m_notifier;
+    QPointer<QMenu> m_popupMenu;
+    QTimer m_retryTimer;
+    int m_retryAttempts = 60;
+    int m_retriesLeft = 0;
+};
