@@ -3,31 +3,19 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "resources/nubo_icons.h"
-#include "app/popup_menu.h"
 #include "base/user_error.h"
 
-#include <QAction>
-#include <array>
 #include <exception>
 
 namespace {
 
 constexpr int TrayIconId = 990;
 
-// Ticks the item of a radio group that `value` selects; a value outside the group
-// leaves the check marks as they are.
-void checkRadioItem(const std::array<QAction*, 4>& items, int value)
-{
-    if (value >= 0 && value < int(items.size()))
-        items[std::size_t(value)]->setChecked(true);
-}
-
 } // namespace
 
 std::vector<StartStep> FormCreateSteps(TForm1& form)
 {
-    PopupMenu& menu = *form.PopupMenu1;
-    const PlainSettings& plain = form.liveSettings().plain();
+    SettingsModel& settings = form.liveSettings();
     PerformanceMonitor& performance = form.performanceMonitor();
     WallpaperChanger& wallpaper = form.wallpaperChanger();
     return {
@@ -40,17 +28,11 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
         {QStringLiteral("CPU meter"),
          [&performance] { performance.ApplyCpuMeterCheckMark(); }},
         {QStringLiteral("wallpaper at start"),
-         [&wallpaper, &menu] {
-             if (menu.ChangeWallStartup->isChecked())
+         [&wallpaper, &settings] {
+             if (settings.boolean(SettingId::WallpaperChangeAtStartup))
                  wallpaper.SetNextWallpaper();
          }},
         {QStringLiteral("window style"), [&form] { form.ApplyStayOnTopFromCheckMark(); }},
-        {QStringLiteral("chime mode"),
-         [&menu, &plain] { checkRadioItem({menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT}, plain.chimer); }},
-        {QStringLiteral("performance mode"),
-         [&menu, &plain] {
-             checkRadioItem({menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM}, plain.performanceDisplay);
-         }},
         {QStringLiteral("performance settings"), [&performance] { performance.ApplyPerformanceSettings(); }},
         // Inverting the mark and toggling the title inverts it back and applies it, so the
         // loaded "Hide Title" reaches the border. The battery update of the toggle is left
@@ -58,9 +40,9 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
         // sees, but beep a second time.
         {QStringLiteral("title"), [&form] { form.ApplyTitleFromCheckMark(); }},
         {QStringLiteral("icons when minimised"),
-         [&menu] {
-             if (menu.MinimizeItem->isChecked())
-                 menu.DisplayIcons->setChecked(true);
+         [&settings] {
+             if (settings.boolean(SettingId::Minimized))
+                 settings.set(SettingId::Icons, true);
          }},
         {QStringLiteral("battery timer"), [&form] { form.ArmBatteryTimer(); }},
         {QStringLiteral("wallpaper timer"), [&wallpaper] { wallpaper.ArmWallpaperTimer(); }},

@@ -12,10 +12,11 @@ struct StartStep {
     std::function<void()> run;
 };
 
-// `FormCreate`'s steps for `form`, in the order they must run: tray icon, settings and
-// picture order, CPU meter, wallpaper at start, window style, menu check marks,
-// performance set-up, title and layout, timers and a first battery update. The
-// command-line switches are handled before any window exists.
+// `FormCreate`'s steps for `form`, in the order they must run: tray icon, settings (the
+// menu's check marks, the chime and performance items and the picture order follow them
+// as they are read), CPU meter, wallpaper at start, window style, performance set-up,
+// title and layout, timers and a first battery update. The command-line switches are
+// handled before any window exists.
 std::vector<StartStep> FormCreateSteps(TForm1& form);
 
 // Runs the steps one by one. An error raised by a step skips the steps after it and

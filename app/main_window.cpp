@@ -57,22 +57,6 @@ Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
     return flags;
 }
 
-template <typename Gadget>
-void resetColours(Gadget* gadget)
-{
-    gadget->setBackColor(ResetBack);
-    gadget->setLitColor(ResetLit);
-    gadget->setUnlitColor(ResetUnlit);
-}
-
-template <typename From, typename To>
-void copyColours(const From* from, To* to)
-{
-    to->setBackColor(from->backColor());
-    to->setLitColor(from->litColor());
-    to->setUnlitColor(from->unlitColor());
-}
-
 std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 {
     if (tray)
@@ -90,7 +74,8 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
     , m_settingsLocation(m_programDirectory, UserConfigHome())
-    , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
+    , m_time(sound, clock, m_settings, *this, *this,
+             RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
     , m_wallpaperSetter(LoadRootPicture)
 {
     setObjectName(QStringLiteral("Form1"));
@@ -98,14 +83,14 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     createComponents();
-    m_settings = std::make_unique<BoundSettings>(settingsBindings());
-    m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
+    bindSettings();
+    m_performance = std::make_unique<PerformanceMonitor>(statistics, m_settings, *this);
     m_shell = std::make_unique<ShellCommands>(
-        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
+        ShellCommands::Services{m_powerActions, m_sound, m_launcher, m_settings, m_settingsLocation}, *this);
     // NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
     // in the user's configuration directory for an install the user cannot write to.
     m_wallpaper = std::make_unique<WallpaperChanger>(
-        *m_settings, *this, m_wallpaperSetter,
+        m_settings, *this, m_wallpaperSetter,
         m_settingsLocation.portable() ? m_programDirectory
                                       : QFileInfo(m_settingsLocation.userFilePath()).absolutePath() + u'/');
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
@@ -184,56 +169,48 @@ void TForm1::createComponents()
     IcoDisplay->setPixmap(PlugPicture(devicePixelRatioF()));
     place(IcoDisplay, "IcoDisplay", {106, 4, 32, 32});
 
-    PopupMenu1 = new PopupMenu(this);
+    PopupMenu1 = new PopupMenu(this, m_settings);
     setPopupMenu(PopupMenu1->menu);
     connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
 }
 
-BoundSettings::HeldElsewhere TForm1::settingsBindings()
+void TForm1::bindSettings()
 {
-    PopupMenu& menu = *PopupMenu1;
-    const auto colour = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
-                           void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor),
-                           std::function<void()> afterSet = {}) {
-        return ColourBinding([gadget, get] { return (gadget->*get)(); },
-                             [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
+    using Id = SettingId;
+    const auto colour = [this](Id id, std::function<void(TColor)> show) {
+        connect(&m_settings, &SettingsModel::changed, this, [this, id, show = std::move(show)](SettingKey key) {
+            if (key == SettingKey(id))
+                show(TColor(m_settings.integer(id)));
+        });
     };
-    const auto position = [this] { return m_geometry.savedPosition(); };
-    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
-    // The last colour of a group read by a load hands the group's colours to their copies.
-    const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
-    const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
-    const auto backgroundLoaded = [this] {
-        NeatoMeter1->setBackColor(m_color);
-        NeatoMeter2->setBackColor(m_color);
-    };
-    return {
-        {{SettingId::Top}, PositionBinding(Axis::Y, position, moveTo)},
-        {{SettingId::Left}, PositionBinding(Axis::X, position, moveTo)},
-        {{SettingId::Icons}, CheckMarkBinding(menu.DisplayIcons)},
-        {{SettingId::Clock}, CheckMarkBinding(menu.DisplayClock)},
-        {{SettingId::BatteryStatus}, CheckMarkBinding(menu.DisplayBatt)},
-        {{SettingId::StayOnTop}, CheckMarkBinding(menu.OnTop)},
-        {{SettingId::Sound}, CheckMarkBinding(menu.Sound)},
-        {{SettingId::Minimized}, CheckMarkBinding(menu.MinimizeItem)},
-        {{SettingId::HideTitle}, CheckMarkBinding(menu.NoTitle)},
-        {{SettingId::WallpaperChangeAtStartup}, CheckMarkBinding(menu.ChangeWallStartup)},
-        {{SettingId::CpuMeter}, CheckMarkBinding(menu.CPUMeter)},
-        {{SettingId::WallpaperRandom}, CheckMarkBinding(menu.PicRandom, menu.PicSeq)},
-        {{SettingId::WallpaperSequential}, CheckMarkBinding(menu.PicSeqFwd, menu.PicSeqBack)},
-        {{SettingId::ClockLit}, colour(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
-        {{SettingId::ClockUnlit}, colour(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
-        {{SettingId::ClockBack}, colour(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor, clockColoursLoaded)},
-        {{SettingId::BattStatLit}, colour(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {{SettingId::BattStatUnlit}, colour(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {{SettingId::BattStatBack},
-         colour(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor, battStatColoursLoaded)},
-        {{SettingId::PerfStatLit}, colour(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {{SettingId::PerfStatUnlit}, colour(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {{SettingId::PerfStatBack}, colour(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {{SettingId::Background},
-         ColourBinding([this] { return m_color; }, [this](TColor color) { setWindowColor(color); }, backgroundLoaded)},
-    };
+    colour(Id::ClockLit, [this](TColor c) { LEDClock1->setLitColor(c); });
+    colour(Id::ClockUnlit, [this](TColor c) { LEDClock1->setUnlitColor(c); });
+    colour(Id::ClockBack, [this](TColor c) { LEDClock1->setBackColor(c); });
+    // The battery's two read-outs always look alike.
+    colour(Id::BattStatLit, [this](TColor c) { LEDLabel1->setLitColor(c); LEDLabel2->setLitColor(c); });
+    colour(Id::BattStatUnlit, [this](TColor c) { LEDLabel1->setUnlitColor(c); LEDLabel2->setUnlitColor(c); });
+    colour(Id::BattStatBack, [this](TColor c) { LEDLabel1->setBackColor(c); LEDLabel2->setBackColor(c); });
+    colour(Id::PerfStatLit, [this](TColor c) { LEDLabel3->setLitColor(c); });
+    colour(Id::PerfStatUnlit, [this](TColor c) { LEDLabel3->setUnlitColor(c); });
+    colour(Id::PerfStatBack, [this](TColor c) { LEDLabel3->setBackColor(c); });
+    colour(Id::Background, [this](TColor c) {
+        setWindowColor(c);
+        NeatoMeter1->setBackColor(c);
+        NeatoMeter2->setBackColor(c);
+    });
+
+    connect(&m_settings, &SettingsModel::changed, this, [this](SettingKey key) {
+        if (m_placingFromSettings || !(key == SettingKey(Id::Left) || key == SettingKey(Id::Top)))
+            return;
+        m_geometry.moveTo({m_settings.integer(Id::Left), m_settings.integer(Id::Top)});
+    });
+    m_geometry.setSavedPositionChanged([this] {
+        m_placingFromSettings = true;
+        const QPoint saved = m_geometry.savedPosition();
+        m_settings.set(Id::Left, saved.x());
+        m_settings.set(Id::Top, saved.y());
+        m_placingFromSettings = false;
+    });
 }
 
 CommandSet TForm1::commands()
@@ -257,17 +234,18 @@ void TForm1::setWindowColor(TColor color)
 void TForm1::LoadSettingsNow()
 {
     const QString problems =
-        m_settingsFile.load(settingsPath(), *m_settings, m_clock, m_settingsLocation.savePath());
+        m_settingsFile.load(settingsPath(), m_settings, m_clock, m_settingsLocation.savePath());
+    // The stopwatch's read-out shows in the clock's colours from each load on.
+    LEDLabel4->setLitColor(LEDClock1->litColor());
+    LEDLabel4->setUnlitColor(LEDClock1->unlitColor());
+    LEDLabel4->setBackColor(LEDClock1->backColor());
     PopupMenu& menu = *PopupMenu1;
-    if (!menu.DisplayClock->isChecked()) {
+    if (!m_settings.boolean(SettingId::Clock)) {
         menu.Timer4->setEnabled(false);
         menu.CounterMenu->setEnabled(false);
         m_time.ClockModeOff();
     }
-    ShowUserOptions(m_settings->plain(),
-                    {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
-                    menu.N5);
-    RestorePictureOrder(menu.PicRandom, menu.PicSeq, menu.PicSeqFwd, menu.PicSeqBack);
+    menu.ShowUserOptions(m_settings);
     // A bad value costs its own key only, so the load and whatever called it go on.
     if (!problems.isEmpty())
         ReportError(ErrorKind::User, problems);
@@ -275,7 +253,7 @@ void TForm1::LoadSettingsNow()
 
 void TForm1::ApplyStayOnTopFromCheckMark()
 {
-    applyWindowFlags(!titleShown(), PopupMenu1->OnTop->isChecked());
+    applyWindowFlags(!titleShown(), m_settings.boolean(SettingId::StayOnTop));
 }
 
 // --- Window ---------------------------------------------------------------
@@ -300,9 +278,9 @@ void TForm1::HideTaskbarButton()
 
 void TForm1::ArrangeDisplays()
 {
-    const PopupMenu& menu = *PopupMenu1;
-    const DisplayLayout layout = ::ArrangeDisplays({menu.DisplayClock->isChecked(), menu.DisplayBatt->isChecked(),
-                                                    menu.CPUMeter->isChecked(), menu.NoTitle->isChecked()});
+    using Id = SettingId;
+    const DisplayLayout layout = ::ArrangeDisplays({m_settings.boolean(Id::Clock), m_settings.boolean(Id::BatteryStatus),
+                                                    m_settings.boolean(Id::CpuMeter), m_settings.boolean(Id::HideTitle)});
     LEDClock1->setGeometry(0, 0, ClockWidth, layout.clockHeight);
     LEDClock1->setVisible(layout.clockHeight > 0);
     LEDLabel1->setGeometry(0, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
@@ -314,15 +292,14 @@ void TForm1::ArrangeDisplays()
 
 void TForm1::ToggleTitle()
 {
-    QAction* noTitle = PopupMenu1->NoTitle;
-    noTitle->setChecked(!noTitle->isChecked());
+    m_settings.set(SettingId::HideTitle, !m_settings.boolean(SettingId::HideTitle));
     ApplyTitleFromCheckMark();
     UpdateBatteryStatus();
 }
 
 void TForm1::ApplyTitleFromCheckMark()
 {
-    applyWindowFlags(PopupMenu1->NoTitle->isChecked(), staysOnTop());
+    applyWindowFlags(m_settings.boolean(SettingId::HideTitle), staysOnTop());
     ArrangeDisplays();
     HideTaskbarButton();
 }
@@ -330,8 +307,8 @@ void TForm1::ApplyTitleFromCheckMark()
 void TForm1::ToggleMinimized()
 {
     PopupMenu& menu = *PopupMenu1;
-    if (menu.MinimizeItem->isChecked()) {
-        menu.MinimizeItem->setChecked(false);
+    if (m_settings.boolean(SettingId::Minimized)) {
+        m_settings.set(SettingId::Minimized, false);
         menu.OnTop->setVisible(true);
         menu.NoTitle->setVisible(true);
         // A window the window manager minimised would be shown minimised again.
@@ -341,7 +318,7 @@ void TForm1::ToggleMinimized()
         activateWindow();
         return;
     }
-    menu.MinimizeItem->setChecked(true);
+    m_settings.set(SettingId::Minimized, true);
     m_time.ClockModeOff();
     menu.OnTop->setVisible(false);
     menu.NoTitle->setVisible(false);
@@ -357,8 +334,7 @@ void TForm1::FormPaint()
     if (m_inFormPaint)
         return;
     m_inFormPaint = true;
-    QAction* minimize = PopupMenu1->MinimizeItem;
-    minimize->setChecked(!minimize->isChecked());
+    m_settings.set(SettingId::Minimized, !m_settings.boolean(SettingId::Minimized));
     ToggleMinimized();
     HideTaskbarButton();
     m_inFormPaint = false;
@@ -370,7 +346,7 @@ void TForm1::StayOnTopCommand()
     // whatever "&No Title" shows after a reload of the settings.
     const bool onTop = !staysOnTop();
     applyWindowFlags(!titleShown(), onTop);
-    PopupMenu1->OnTop->setChecked(onTop);
+    m_settings.set(SettingId::StayOnTop, onTop);
 }
 
 std::optional<TColor> TForm1::pickColor(TColor initial)
@@ -385,42 +361,41 @@ std::optional<TColor> TForm1::pickColor(TColor initial)
 
 void TForm1::ColorCommand(ColorItem item)
 {
-    const auto choose = [this](auto* target, TColor (std::remove_pointer_t<decltype(target)>::*get)() const,
-                               void (std::remove_pointer_t<decltype(target)>::*set)(TColor)) {
-        if (const auto chosen = pickColor((target->*get)()))
-            (target->*set)(*chosen);
+    using Id = SettingId;
+    // The item each colour command chooses; a reset gives its read-out the reset colours.
+    struct Choice {
+        ColorItem item;
+        Id key;
     };
-    switch (item) {
-    case ColorItem::C_LitSections: choose(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor); break;
-    case ColorItem::C_UnlitSections: choose(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor); break;
-    case ColorItem::C_Background: choose(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor); break;
-    case ColorItem::C_Reset: resetColours(LEDClock1); break;
-    case ColorItem::B_LitSections:
-        choose(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor);
-        LEDLabel2->setLitColor(LEDLabel1->litColor());
-        break;
-    case ColorItem::B_UnlitSections:
-        choose(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor);
-        LEDLabel2->setUnlitColor(LEDLabel1->unlitColor());
-        break;
-    case ColorItem::B_Background:
-        choose(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor);
-        LEDLabel2->setBackColor(LEDLabel1->backColor());
-        break;
-    case ColorItem::B_Reset:
-        resetColours(LEDLabel1);
-        resetColours(LEDLabel2);
-        break;
-    case ColorItem::P_LitSections: choose(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor); break;
-    case ColorItem::P_UnlitSections: choose(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor); break;
-    case ColorItem::P_Background: choose(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor); break;
-    case ColorItem::P_Reset: resetColours(LEDLabel3); break;
-    case ColorItem::F_Background:
-        if (const auto chosen = pickColor(m_color))
-            setWindowColor(*chosen);
-        NeatoMeter1->setBackColor(m_color);
-        NeatoMeter2->setBackColor(m_color);
-        break;
+    static constexpr Choice Choices[] = {
+        {ColorItem::C_LitSections, Id::ClockLit},      {ColorItem::C_UnlitSections, Id::ClockUnlit},
+        {ColorItem::C_Background, Id::ClockBack},      {ColorItem::B_LitSections, Id::BattStatLit},
+        {ColorItem::B_UnlitSections, Id::BattStatUnlit}, {ColorItem::B_Background, Id::BattStatBack},
+        {ColorItem::P_LitSections, Id::PerfStatLit},   {ColorItem::P_UnlitSections, Id::PerfStatUnlit},
+        {ColorItem::P_Background, Id::PerfStatBack},   {ColorItem::F_Background, Id::Background},
+    };
+    struct Reset {
+        ColorItem item;
+        Id lit, unlit, back;
+    };
+    static constexpr Reset Resets[] = {
+        {ColorItem::C_Reset, Id::ClockLit, Id::ClockUnlit, Id::ClockBack},
+        {ColorItem::B_Reset, Id::BattStatLit, Id::BattStatUnlit, Id::BattStatBack},
+        {ColorItem::P_Reset, Id::PerfStatLit, Id::PerfStatUnlit, Id::PerfStatBack},
+    };
+    for (const Choice& choice : Choices) {
+        if (choice.item != item)
+            continue;
+        if (const auto chosen = pickColor(TColor(m_settings.integer(choice.key))))
+            m_settings.set(choice.key, int(*chosen));
+        return;
+    }
+    for (const Reset& reset : Resets) {
+        if (reset.item != item)
+            continue;
+        m_settings.set(reset.lit, int(ResetLit));
+        m_settings.set(reset.unlit, int(ResetUnlit));
+        m_settings.set(reset.back, int(ResetBack));
     }
 }
 
@@ -455,7 +430,7 @@ void TForm1::ShowInformation(const QString& text)
 
 void TForm1::SaveSettings()
 {
-    const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
+    const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), m_settings);
     if (!notice.isEmpty())
         ShowInformation(notice);
 }
@@ -488,7 +463,7 @@ bool TForm1::quitWithoutSaving(const QString& error)
 int TForm1::SaveForEndOfSession()
 {
     try {
-        const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
+        const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), m_settings);
         if (!notice.isEmpty())
             std::fprintf(stderr, "nubo: %s\n", qPrintable(notice));
     } catch (const UserError& error) {
@@ -506,19 +481,19 @@ void TForm1::ReloadConfiguration()
 
 void TForm1::UpdateBatteryStatus()
 {
-    const PopupMenu& menu = *PopupMenu1;
+    using Id = SettingId;
     BatteryDisplayOptions options;
-    options.sound = menu.Sound->isChecked();
-    options.icons = menu.DisplayIcons->isChecked();
-    options.noTitle = menu.NoTitle->isChecked();
-    options.batteryLifeMinutes = m_settings->plain().batteryLifeMinutes;
+    options.sound = m_settings.boolean(Id::Sound);
+    options.icons = m_settings.boolean(Id::Icons);
+    options.noTitle = m_settings.boolean(Id::HideTitle);
+    options.batteryLifeMinutes = m_settings.integer(Id::BatteryLife);
     options.clockWidth = LEDClock1->width();
     m_battery.UpdateBatteryStatus(options, *this);
 }
 
 void TForm1::ArmBatteryTimer()
 {
-    const int periodMs = m_battery.ArmBatteryTimer(m_settings->plain().updateIntervalSeconds);
+    const int periodMs = m_battery.ArmBatteryTimer(m_settings.integer(SettingId::UpdateInterval));
     if (periodMs > 0)
         Timer1.start(periodMs);
     else
@@ -580,13 +555,13 @@ void TForm1::changeEvent(QEvent* event)
         m_geometry.refresh();
     }
     // The window manager's minimise is "&Minimize": to the tray, ticked.
-    if (windowState().testFlag(Qt::WindowMinimized) && !PopupMenu1->MinimizeItem->isChecked())
+    if (windowState().testFlag(Qt::WindowMinimized) && !m_settings.boolean(SettingId::Minimized))
         PopupMenu1->MinimizeItem->trigger();
 }
 
 void TForm1::ShowWindowOnRequest()
 {
-    if (PopupMenu1->MinimizeItem->isChecked()) {
+    if (m_settings.boolean(SettingId::Minimized)) {
         PopupMenu1->MinimizeItem->trigger();
         return;
     }
@@ -603,7 +578,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
         return;
     }
     QChar key = text.front();
-    FormKeyPress(*PopupMenu1, commands(), key);
+    FormKeyPress(commands(), key);
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/live_settings.h"
 #include "platform/x11/outer_geometry.h"
-#include "config/bound_settings.h"
 #include "config/settings_file.h"
+#include "config/settings_model.h"
+#include "config/settings_saver.h"
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "tray/tray_icon_form.h"
@@ -39,15 +39,16 @@ class TrayService;
 // `Form1`: the program's one window, a strip of LED read-outs and meters. It has no
 // buttons: it is dragged from any point, its menu opens on a right click or the space
 // bar, and a double click shows or hides its title. It never has a taskbar entry and
-// can be minimised to the tray icon alone. It owns every component and holds the
-// program's state in its menu check marks and its controls.
+// can be minimised to the tray icon alone. It owns every component; the settings model
+// holds the options, which its check marks, colours and place show.
 class TForm1 : public TTrayIconForm,
                public WindowCommands,
                public BatteryView,
                public TimeView,
                public PerformanceView,
                public ShellView,
-               public WallpaperView {
+               public WallpaperView,
+               public SettingsSaver {
     Q_OBJECT
 public:
     // programDirectory ends with a path separator. statistics: what the CPU bar and the
@@ -68,7 +69,7 @@ public:
     PopupMenu* PopupMenu1 = nullptr;
     QTimer Timer1;  // battery
 
-    BoundSettings& liveSettings() { return *m_settings; }
+    SettingsModel& liveSettings() { return m_settings; }
     QString settingsPath() const;
     const QString& programDirectory() const { return m_programDirectory; }
     BatteryMonitor& batteryMonitor() { return m_battery; }
@@ -81,7 +82,6 @@ public:
 
     // "Colors - Background": the window's colour.
     TColor windowColor() const { return m_color; }
-    void setWindowColor(TColor color);
 
     // The outer size (frame included) that the layout and the battery update asked for.
     QSize requestedOuterSize() const { return m_geometry.size(); }
@@ -104,7 +104,7 @@ public:
     void ShowWindowOnRequest();
 
     // WindowCommands.
-    SettingsStore& settings() override { return *m_settings; }
+    SettingsModel& settings() override { return m_settings; }
     void HideTaskbarButton() override;
     void UpdateBatteryStatus() override;
     void ToggleTitle() override;
@@ -136,15 +136,12 @@ public:
 
     // TimeView (setTrayTip above serves it too).
     void setClockInterval(int milliseconds) override;
-    TimerMode timerMode() const override;
     void showTimerMode(TimerMode mode) override;
     void setReadout(const QString& text) override;
     void setApplicationTitle(const QString& title) override;
     QString batteryTimeText() const override;
     QString batteryChargeText() const override;
-    void saveSettings() override;
-    PlainSettings& plainSettings() override;
-    void editAlarms(std::array<AlarmSetting, AlarmCount>& alarms) override;
+    void editAlarms(AlarmSlots& alarms) override;
 
     // PerformanceView.
     void setCpuBarVisible(bool visible) override;
@@ -152,8 +149,6 @@ public:
     void setReadoutText(const QString& text) override;
     void setReadoutShown(bool shown) override;
     void setPerformanceKeyCaption(const QString& caption) override;
-    ReadoutForm checkedReadoutForm() const override;
-    void checkReadoutItem(int mode) override;
     void showKeyChooser() override;
 
     // ShellView.
@@ -161,10 +156,8 @@ public:
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void showMessage(const QString& text) override;
     void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
-    bool operationalSounds() const override;
 
     // WallpaperView.
-    PictureOrderMarks pictureOrderMarks() const override;
     void setDeleteCaption(const QString& caption) override;
     bool confirmDelete() override;
     void reportError(const QString& text) override;
@@ -193,7 +186,10 @@ protected:
 
 private:
     void createComponents();
-    BoundSettings::HeldElsewhere settingsBindings();
+    // The colours and the place of the window follow their settings; the place also
+    // reports where the window went.
+    void bindSettings();
+    void setWindowColor(TColor color);
     // Window flags for a border or none and for staying on top or not; changing them
     // recreates the native window, so the position, size and hints are put back.
     void applyWindowFlags(bool noTitle, bool stayOnTop);
@@ -208,18 +204,19 @@ private:
     const Clock& m_clock;
     QString m_programDirectory;
     SettingsLocation m_settingsLocation;
-    std::unique_ptr<BoundSettings> m_settings;
+    SettingsModel m_settings;
     SettingsFile m_settingsFile;
     TimeServices m_time;
-    std::unique_ptr<PerformanceMonitor> m_performance;  // made once the settings exist
+    std::unique_ptr<PerformanceMonitor> m_performance;
     LogindPowerActions m_powerActions;
     DetachedProcessStarter m_processStarter;
     Launcher m_launcher{m_processStarter};
-    std::unique_ptr<ShellCommands> m_shell;  // made once the live settings exist
+    std::unique_ptr<ShellCommands> m_shell;
     DesktopWallpaperSetter m_wallpaperSetter;
-    std::unique_ptr<WallpaperChanger> m_wallpaper;  // made once the live settings exist
+    std::unique_ptr<WallpaperChanger> m_wallpaper;
     TColor m_color = clBtnFace;
     OuterGeometry m_geometry {this};
+    bool m_placingFromSettings = false;  // "Left" and "Top" move the window: no report back
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates
     std::optional<QPoint> m_manualDrag;     // offset of the cursor from the window origin

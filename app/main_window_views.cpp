@@ -14,7 +14,6 @@
 
 #include <QAction>
 #include <QMessageBox>
-#include <array>
 
 // TForm1 as the narrow views through which the subsystems show what they decide: the
 // battery, the time services, the performance monitor, the wallpaper changer and the
@@ -64,15 +63,6 @@ void TForm1::setClockInterval(int milliseconds)
     LEDClock1->setInterval(milliseconds);
 }
 
-TimerMode TForm1::timerMode() const
-{
-    if (PopupMenu1->Timer4->isChecked())
-        return TimerMode::Stopwatch;
-    if (PopupMenu1->CounterMenu->isChecked())
-        return TimerMode::Countdown;
-    return TimerMode::Clock;
-}
-
 void TForm1::showTimerMode(TimerMode mode)
 {
     PopupMenu& menu = *PopupMenu1;
@@ -104,17 +94,7 @@ QString TForm1::batteryChargeText() const
     return LEDLabel2->caption();
 }
 
-void TForm1::saveSettings()
-{
-    SaveSettings();
-}
-
-PlainSettings& TForm1::plainSettings()
-{
-    return m_settings->plain();
-}
-
-void TForm1::editAlarms(std::array<AlarmSetting, AlarmCount>& alarms)
+void TForm1::editAlarms(AlarmSlots& alarms)
 {
     TAlarmForm form(alarms, DialogOwner());
     form.exec();
@@ -147,26 +127,6 @@ void TForm1::setPerformanceKeyCaption(const QString& caption)
     PopupMenu1->PerformanceKey->setText(caption);
 }
 
-ReadoutForm TForm1::checkedReadoutForm() const
-{
-    const PopupMenu& menu = *PopupMenu1;
-    if (menu.PerfN->isChecked())
-        return ReadoutForm::Normal;
-    if (menu.PerfK->isChecked())
-        return ReadoutForm::Kilo;
-    if (menu.PerfM->isChecked())
-        return ReadoutForm::Mega;
-    return ReadoutForm::Off;
-}
-
-void TForm1::checkReadoutItem(int mode)
-{
-    const PopupMenu& menu = *PopupMenu1;
-    const std::array<QAction*, 4> items{menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM};
-    if (mode >= 0 && mode < int(items.size()))
-        items[std::size_t(mode)]->setChecked(true);
-}
-
 void TForm1::showKeyChooser()
 {
     TPerf dialog(*m_performance, DialogOwner());
@@ -174,11 +134,6 @@ void TForm1::showKeyChooser()
 }
 
 // --- Wallpaper changer --------------------------------------------------------
-
-PictureOrderMarks TForm1::pictureOrderMarks() const
-{
-    return {PopupMenu1->PicRandom->isChecked(), PopupMenu1->PicSeqFwd->isChecked()};
-}
 
 void TForm1::setDeleteCaption(const QString& caption)
 {
@@ -218,10 +173,5 @@ void TForm1::showAboutBox(const AboutInfo& info, const std::function<void()>& go
 {
     TAboutBox box(info, goToHomePage, DialogOwner());
     box.exec();
-}
-
-bool TForm1::operationalSounds() const
-{
-    return PopupMenu1->Sound->isChecked();
 }
 

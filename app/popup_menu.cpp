@@ -1,12 +1,15 @@
 #include "app/popup_menu.h"
 
+#include "app/setting_marks.h"
+#include "config/settings_model.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 
 #include <algorithm>
 
-PopupMenu::PopupMenu(QWidget* parent)
+PopupMenu::PopupMenu(QWidget* parent, SettingsModel& settings)
     : QObject(parent)
 {
     menu = new QMenu(parent);
@@ -123,6 +126,43 @@ PopupMenu::PopupMenu(QWidget* parent)
     // Of the submenu holders only these two report their opening as a click.
     connect(picSeqMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PicSeq); });
     connect(perfDisplayMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PerfMenu); });
+    bindMarks(settings);
+}
+
+void PopupMenu::bindMarks(SettingsModel& settings)
+{
+    using Id = SettingId;
+    const std::pair<QAction*, Id> checkMarks[] = {
+        {DisplayIcons, Id::Icons}, {DisplayClock, Id::Clock}, {DisplayBatt, Id::BatteryStatus},
+        {OnTop, Id::StayOnTop}, {Sound, Id::Sound}, {MinimizeItem, Id::Minimized}, {NoTitle, Id::HideTitle},
+        {ChangeWallStartup, Id::WallpaperChangeAtStartup}, {CPUMeter, Id::CpuMeter},
+        {PicRandom, Id::WallpaperRandom}, {PicSeqFwd, Id::WallpaperSequential},
+    };
+    for (const auto& [item, id] : checkMarks)
+        BindCheckMark(item, settings, id);
+    // Each order and direction has the other as its partner: exactly one of each is
+    // ticked after a load.
+    BindRadioItem(PicSeq, settings, Id::WallpaperRandom, false);
+    BindRadioItem(PicSeqBack, settings, Id::WallpaperSequential, false);
+    const std::pair<QAction*, int> chimes[] = {{TestCX, 0}, {TestC1, 1}, {TestCH, 2}, {TestCT, 3}};
+    for (const auto& [item, mode] : chimes)
+        BindRadioItem(item, settings, Id::Chimer, mode);
+    const std::pair<QAction*, int> readouts[] = {{PerfO, 0}, {PerfN, 1}, {PerfK, 2}, {PerfM, 3}};
+    for (const auto& [item, mode] : readouts)
+        BindRadioItem(item, settings, Id::PerformanceDisplay, mode);
+}
+
+void PopupMenu::ShowUserOptions(const SettingsModel& settings)
+{
+    for (int n = 1; n <= UserCommandCount; ++n) {
+        const QString caption = settings.text({SettingId::UserOption, n});
+        if (caption == QString::number(n))
+            continue;
+        QAction* item = userItem(n);
+        item->setText(caption);
+        item->setVisible(true);
+        N5->setVisible(true);
+    }
 }
 
 QAction* PopupMenu::userItem(int n) const

@@ -8,12 +8,13 @@ class QAction;
 class QActionGroup;
 class QMenu;
 class QWidget;
+class SettingsModel;
 
 // `PopupMenu1`: the program's one command menu. Every item is a named member so that
 // the dispatcher finds the clicked item by identity; each also carries its component
 // name as objectName. Check marks are checkable actions; the radio groups are
 // QActionGroups in which checking an item clears the others and clearing an item
-// changes nothing else.
+// changes nothing else. The marks of the options are bound to their settings both ways.
 //
 // A click reaches `clicked` with the menu's check marks as they were before the click:
 // the dispatcher, not the menu, decides what a click does to its own check mark. The
@@ -21,7 +22,7 @@ class QWidget;
 class PopupMenu : public QObject {
     Q_OBJECT
 public:
-    explicit PopupMenu(QWidget* parent);
+    PopupMenu(QWidget* parent, SettingsModel& settings);
 
     QMenu* menu = nullptr;  // the top level
 
@@ -138,6 +139,11 @@ public:
     // User command item n, 1 ... 9.
     QAction* userItem(int n) const;
 
+    // A step of every load that ran to its end: each user option whose text differs from
+    // its own digit gives its item that caption and shows it and N5. A load never hides an
+    // item that an earlier load showed.
+    void ShowUserOptions(const SettingsModel& settings);
+
 signals:
     // An item was clicked, or the submenu of `PicSeq` or `PerfMenu` opened (then the
     // sender is that holder).
@@ -148,6 +154,7 @@ private:
     QAction* addSeparator(QMenu* parent, const char* name);
     QMenu* addSubmenu(QMenu* parent, const char* name, const QString& caption, QAction*& holder);
     QActionGroup* radioGroup(std::initializer_list<QAction*> items);
+    void bindMarks(SettingsModel& settings);
     void deliverClick(QAction* item, bool checkedNow);
     void deliverLater(QAction* item);
     void noteToggled(QAction* item, bool checked);

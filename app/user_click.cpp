@@ -8,53 +8,50 @@
 #include "wallpaper/wallpaper_commands.h"
 #include "app/popup_menu.h"
 #include "base/integer_text.h"
-#include "base/user_error.h"
+#include "config/settings_model.h"
 
 #include <QAction>
 
 namespace {
 
+SettingsModel& Settings(const CommandSet& commands)
+{
+    return commands.window.settings();
+}
+
 // A number prompt on an integer option, opened with the current value. On OK the
 // typed text must convert before anything is stored; on Cancel nothing changes.
 bool PromptForInteger(const CommandSet& commands, const QString& caption, const QString& prompt, SettingId id)
 {
-    QString text = QString::number(std::get<int>(commands.window.settings().get({id})));
+    QString text = QString::number(Settings(commands).integer(id));
     if (!commands.window.InputQuery(caption, prompt, text))
         return false;
-    commands.window.settings().set({id}, StrToInt(text));
+    Settings(commands).set(id, StrToInt(text));
     return true;
 }
 
-void Toggle(QAction* item)
+void Toggle(const CommandSet& commands, SettingId id)
 {
-    item->setChecked(!item->isChecked());
+    Settings(commands).set(id, !Settings(commands).boolean(id));
 }
 
-// The picture order items: the result is the one order the item names, whatever was
-// checked before, because clearing a checked item is undone when its partner is clear.
-void SelectOrder(QAction* item, QAction* partner)
+// The picture order items give the one order they name, whatever was ticked before; a
+// direction also chooses sequential picking.
+void SelectOrder(const CommandSet& commands, bool random)
 {
-    Toggle(item);
-    if (!partner->isChecked())
-        item->setChecked(true);
+    Settings(commands).set(SettingId::WallpaperRandom, random);
 }
 
-void SelectChime(const CommandSet& commands, QAction* item, int mode)
+void SelectDirection(const CommandSet& commands, bool forwards)
 {
-    commands.window.settings().set({SettingId::Chimer}, mode);
-    item->setChecked(true);
-}
-
-void SelectPerformanceDisplay(const CommandSet& commands, QAction* item, int mode)
-{
-    commands.window.settings().set({SettingId::PerformanceDisplay}, mode);
-    item->setChecked(true);
+    Settings(commands).set(SettingId::WallpaperSequential, forwards);
+    SelectOrder(commands, false);
 }
 
 void ClockItem(PopupMenu& menu, const CommandSet& commands)
 {
-    const bool show = !menu.DisplayClock->isChecked();
-    menu.DisplayClock->setChecked(show);
+    const bool show = !Settings(commands).boolean(SettingId::Clock);
+    Settings(commands).set(SettingId::Clock, show);
     menu.Timer4->setEnabled(show);
     menu.CounterMenu->setEnabled(show);
     if (!show)
@@ -62,26 +59,26 @@ void ClockItem(PopupMenu& menu, const CommandSet& commands)
     commands.window.ArrangeDisplays();
 }
 
-void IconsItem(PopupMenu& menu, const CommandSet& commands)
+void IconsItem(const CommandSet& commands)
 {
-    if (menu.DisplayIcons->isChecked()) {
-        menu.DisplayIcons->setChecked(false);
+    if (Settings(commands).boolean(SettingId::Icons)) {
+        Settings(commands).set(SettingId::Icons, false);
     } else {
-        menu.DisplayIcons->setChecked(true);
+        Settings(commands).set(SettingId::Icons, true);
         commands.window.UpdateBatteryStatus();
     }
     commands.window.ArrangeDisplays();
 }
 
-void CpuMeterItem(PopupMenu& menu, const CommandSet& commands)
+void CpuMeterItem(const CommandSet& commands)
 {
-    if (menu.CPUMeter->isChecked()) {
-        menu.CPUMeter->setChecked(false);
+    if (Settings(commands).boolean(SettingId::CpuMeter)) {
+        Settings(commands).set(SettingId::CpuMeter, false);
         commands.perf.SetCpuBarVisible(false);
-        if (std::get<int>(commands.window.settings().get({SettingId::PerformanceDisplay})) == 0)
+        if (Settings(commands).integer(SettingId::PerformanceDisplay) == 0)
             commands.perf.SetPerformanceTimerEnabled(false);
     } else {
-        menu.CPUMeter->setChecked(true);
+        Settings(commands).set(SettingId::CpuMeter, true);
         commands.perf.SetCpuBarVisible(true);
         commands.perf.SetPerformanceTimerEnabled(true);
     }
@@ -89,10 +86,10 @@ void CpuMeterItem(PopupMenu& menu, const CommandSet& commands)
 
 void PictureDirectoryItem(const CommandSet& commands)
 {
-    QString directory = std::get<QString>(commands.window.settings().get({SettingId::WallpaperDirectory}));
+    QString directory = Settings(commands).text(SettingId::WallpaperDirectory);
     if (!commands.window.InputQuery("Wallpaper Picture Directory", "Specify the directory ending with a \\", directory))
         return;
-    commands.window.settings().set({SettingId::WallpaperDirectory}, directory);
+    Settings(commands).set(SettingId::WallpaperDirectory, directory);
     const int count = commands.wallpaper.CountPictures(directory);
     commands.window.ShowInformation("I found " + QString::number(count) + " bitmaps and jpegs.");
     commands.window.SaveSettings();
@@ -113,10 +110,10 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     } else if (sender == m.DateTime) {
         c.system.DateTimeSettings();
     } else if (sender == m.Timer4) {
-        if (m.DisplayClock->isChecked())
+        if (Settings(c).boolean(SettingId::Clock))
             c.time.StopwatchMenuCommand();
     } else if (sender == m.CounterMenu) {
-        if (m.DisplayClock->isChecked())
+        if (Settings(c).boolean(SettingId::Clock))
             c.time.CountdownMenuCommand();
     } else if (sender == m.mAlarm) {
         c.time.AlarmEditor();
@@ -134,10 +131,10 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     else if (sender == m.DisplayClock) {
         ClockItem(m, c);
     } else if (sender == m.DisplayBatt) {
-        Toggle(m.DisplayBatt);
+        Toggle(c, SettingId::BatteryStatus);
         c.window.ArrangeDisplays();
     } else if (sender == m.DisplayIcons) {
-        IconsItem(m, c);
+        IconsItem(c);
     } else if (sender == m.C_LitSections) {
         c.window.ColorCommand(ColorItem::C_LitSections);
     } else if (sender == m.C_UnlitSections) {
@@ -167,18 +164,18 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     }
     // "&Sound Options".
     else if (sender == m.Sound) {
-        Toggle(m.Sound);
+        Toggle(c, SettingId::Sound);
     } else if (sender == m.TestC1) {
-        SelectChime(c, m.TestC1, 1);
+        Settings(c).set(SettingId::Chimer, 1);
         c.time.PlayWaveFile("Cuckoo.wav", 1);
     } else if (sender == m.TestCH) {
-        SelectChime(c, m.TestCH, 2);
+        Settings(c).set(SettingId::Chimer, 2);
         c.time.PlayWaveFile("Cuckoo.wav", 2);
     } else if (sender == m.TestCT) {
-        SelectChime(c, m.TestCT, 3);
+        Settings(c).set(SettingId::Chimer, 3);
         c.time.SayTheTime();
     } else if (sender == m.TestCX) {
-        SelectChime(c, m.TestCX, 0);
+        Settings(c).set(SettingId::Chimer, 0);
     } else if (sender == m.Vol) {
         c.system.VolumeControl();
     }
@@ -186,7 +183,7 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     else if (sender == m.ChangeWallpaper) {
         c.wallpaper.SetNextWallpaper();
     } else if (sender == m.ChangeWallStartup) {
-        Toggle(m.ChangeWallStartup);
+        Toggle(c, SettingId::WallpaperChangeAtStartup);
     } else if (sender == m.PictureDirectory) {
         PictureDirectoryItem(c);
     } else if (sender == m.AutoWallChange) {
@@ -198,26 +195,24 @@ void RunBranch(PopupMenu& m, const CommandSet& c, QAction* sender)
     } else if (sender == m.Delete1) {
         c.wallpaper.DeleteCurrentPicture();
     } else if (sender == m.PicRandom) {
-        SelectOrder(m.PicRandom, m.PicSeq);
+        SelectOrder(c, true);
     } else if (sender == m.PicSeq) {
-        SelectOrder(m.PicSeq, m.PicRandom);
+        SelectOrder(c, false);
     } else if (sender == m.PicSeqFwd) {
-        SelectOrder(m.PicSeqFwd, m.PicSeqBack);
-        m.PicSeq->setChecked(true);
+        SelectDirection(c, true);
     } else if (sender == m.PicSeqBack) {
-        SelectOrder(m.PicSeqBack, m.PicSeqFwd);
-        m.PicSeq->setChecked(true);
+        SelectDirection(c, false);
     }
     // "&Performance Options".
     else if (sender == m.CPUMeter) {
-        CpuMeterItem(m, c);
+        CpuMeterItem(c);
     } else if (sender == m.PerfN || sender == m.PerfK || sender == m.PerfM) {
-        SelectPerformanceDisplay(c, sender, sender == m.PerfN ? 1 : sender == m.PerfK ? 2 : 3);
+        Settings(c).set(SettingId::PerformanceDisplay, sender == m.PerfN ? 1 : sender == m.PerfK ? 2 : 3);
         c.perf.SetPerformanceTimerEnabled(true);
         c.perf.ApplyPerformanceSettings();
     } else if (sender == m.PerfO) {
-        SelectPerformanceDisplay(c, m.PerfO, 0);
-        if (!m.CPUMeter->isChecked())
+        Settings(c).set(SettingId::PerformanceDisplay, 0);
+        if (!Settings(c).boolean(SettingId::CpuMeter))
             c.perf.SetPerformanceTimerEnabled(false);
         c.perf.ApplyPerformanceSettings();
     } else if (sender == m.PerformanceKey) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 
 #include <QString>
 
@@ -29,10 +29,9 @@ class WindowCommands {
 public:
     virtual ~WindowCommands() = default;
 
-    // The live values of the integer and string options ("Update Interval",
-    // "Battery Life", "Chimer", "Performance Display", ...). Boolean options are the
-    // menu's check marks and are not read through here by the dispatchers.
-    virtual SettingsStore& settings() = 0;
+    // Every option's live value; the menu's check marks show the boolean ones and the
+    // radio groups.
+    virtual SettingsModel& settings() = 0;
 
     virtual void HideTaskbarButton() = 0;
     virtual void UpdateBatteryStatus() = 0;

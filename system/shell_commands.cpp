@@ -1,6 +1,6 @@
 #include "system/shell_commands.h"
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "config/settings_location.h"
 #include "system/desktop_tools.h"
 #include "platform/launcher.h"
@@ -45,7 +45,7 @@ void ShellCommands::ShowAboutBox()
 
 void ShellCommands::warnBeforePowerAction()
 {
-    if (!m_view.operationalSounds())
+    if (!m_services.settings.boolean(SettingId::Sound))
         return;
     for (int i = 0; i < WarningBeeps; ++i)
         m_services.sound.beep();
@@ -69,7 +69,7 @@ void ShellCommands::ShutDownCommand()
 
 void ShellCommands::RunCommand()
 {
-    QString command = std::get<QString>(m_services.settings.get({SettingId::LastRun}));
+    QString command = m_services.settings.text(SettingId::LastRun);
     if (!m_view.inputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), command))
         return;
     m_services.settings.set({SettingId::LastRun}, command);
@@ -111,5 +111,5 @@ void ShellCommands::EditConfiguration()
 
 void ShellCommands::RunUserCommand(int n)
 {
-    m_services.launcher.LaunchCommand(std::get<QString>(m_services.settings.get({SettingId::UserCommand, n})));
+    m_services.launcher.LaunchCommand(m_services.settings.text({SettingId::UserCommand, n}));
 }

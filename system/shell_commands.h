@@ -9,7 +9,7 @@
 
 class PowerActions;
 class SettingsLocation;
-class SettingsStore;
+class SettingsModel;
 class SoundOutput;
 
 // What the about box shows beside its fixed texts.
@@ -31,8 +31,6 @@ public:
     virtual void showMessage(const QString& text) = 0;
     // The about box, modal; its "&Go to Home Page" button runs goToHomePage.
     virtual void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) = 0;
-    // "Operational &Sounds" is checked.
-    virtual bool operationalSounds() const = 0;
 };
 
 // The system commands: suspend and power off through the power actions, everything
@@ -44,7 +42,7 @@ public:
         PowerActions& power;
         SoundOutput& sound;
         Launcher& launcher;
-        SettingsStore& settings;            // "Last Run", "UserCommand01" ... "UserCommand09"
+        SettingsModel& settings;  // "Sound", "Last Run", "UserCommand01" ... "UserCommand09"
         const SettingsLocation& settingsFile;
     };
 

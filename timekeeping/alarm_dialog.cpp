@@ -30,7 +30,7 @@ QString timeFieldFormat()
 
 } // namespace
 
-TAlarmForm::TAlarmForm(std::array<AlarmSetting, AlarmCount>& alarms, QWidget* parent)
+TAlarmForm::TAlarmForm(AlarmSlots& alarms, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_alarms(alarms)
 {
@@ -111,7 +111,7 @@ void TAlarmForm::createControls()
 void TAlarmForm::FormCreate()
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const AlarmSetting& slot = m_alarms[i];
+        const AlarmSetting slot = m_alarms.at(int(i));
         Row& row = rows[i];
         row.date->setDate(DecodeDate(slot.time));
         row.time->setTime(DecodeTimeOfDay(slot.time));
@@ -136,14 +136,12 @@ void TAlarmForm::onClick(int index)
 void TAlarmForm::aOKClick()
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        m_alarms[i].on = rows[i].on->isChecked();
+        m_alarms.setOn(int(i), rows[i].on->isChecked());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (!row.on->isChecked())
             continue;
-        AlarmSetting& slot = m_alarms[i];
-        slot.time = EncodeDateTime(row.date->date(), row.time->time());
-        slot.daily = row.daily->isChecked();
-        slot.message = row.message->text();
+        m_alarms.set(int(i), {true, row.daily->isChecked(), EncodeDateTime(row.date->date(), row.time->time()),
+                              row.message->text()});
     }
 }

@@ -1,10 +1,12 @@
 #include "timekeeping/time_services.h"
 
+#include "base/clock.h"
+#include "base/date_time.h"
 #include "base/integer_text.h"
 #include "base/user_error.h"
-#include "base/clock.h"
+#include "config/settings_model.h"
+#include "config/settings_saver.h"
 #include "platform/sound_output.h"
-#include "base/date_time.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/voice_segments.h"
 
@@ -38,9 +40,13 @@ int RunningTickMs(double screenRefreshHz)
     return std::max(MinRunningTickMs, int(std::ceil(1000.0 / screenRefreshHz)));
 }
 
-TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view, int runningTickMs, QLocale locale)
+TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, SettingsModel& settings, SettingsSaver& saver,
+                           TimeView& view, int runningTickMs, QLocale locale)
     : m_sound(sound)
     , m_clock(clock)
+    , m_settings(settings)
+    , m_alarms(settings)
+    , m_saver(saver)
     , m_view(view)
     , m_runningTickMs(std::max(runningTickMs, 1))
     , m_locale(std::move(locale))
@@ -61,10 +67,9 @@ double TimeServices::nowValue() const
 
 void TimeServices::LEDClock1Timer()
 {
-    const TimerMode mode = m_view.timerMode();
-    if (m_stopwatch.running && mode == TimerMode::Stopwatch)
+    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
         m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
-    if (m_countdown.running && mode == TimerMode::Countdown)
+    if (m_countdown.running && m_mode == TimerMode::Countdown)
         refreshCountdown();
 
     const qint64 now = nowMs();
@@ -115,22 +120,23 @@ void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::runAlarmSlots()
 {
-    std::array<AlarmSetting, AlarmCount>& alarms = m_view.plainSettings().alarms;
-    if (std::none_of(alarms.begin(), alarms.end(), [](const AlarmSetting& slot) { return slot.on; }))
+    if (!m_alarms.anyOn())
         return;
     // Read once; read again only after something took time (a save, a sound, a box).
     double now = nowValue();
     for (int index = 0; index < AlarmCount; ++index) {
-        AlarmSetting& slot = alarms[std::size_t(index)];
-        if (!slot.on || now < slot.time)
+        if (!m_alarms.on(index))
+            continue;
+        const AlarmSetting slot = m_alarms.at(index);
+        if (now < slot.time)
             continue;
         const double due = slot.time;
-        const QString message = slot.message;
+        const QString& message = slot.message;
         if (slot.daily)
-            slot.time += 1.0;
+            m_alarms.setTime(index, slot.time + 1.0);
         else
-            slot.on = false;
-        m_view.saveSettings();
+            m_alarms.setOn(index, false);
+        m_saver.SaveSettings();
         now = nowValue();
         if (now >= due && now <= due + RingWindowDays) {
             PlayWaveFile(AlarmWave, AlarmPlays);
@@ -159,7 +165,7 @@ void TimeServices::updateTrayTip(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::hourlyChime(const QTime& timeOfDay)
 {
-    const int mode = m_view.plainSettings().chimer;
+    const int mode = m_settings.integer(SettingId::Chimer);
     if (mode <= 0)
         return;
     if (timeOfDay.minute() != 0) {
@@ -215,29 +221,35 @@ void TimeServices::SetClockInterval(int milliseconds)
     m_view.setClockInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
 }
 
+void TimeServices::showTimerMode(TimerMode mode)
+{
+    m_mode = mode;
+    m_view.showTimerMode(mode);
+}
+
 void TimeServices::StopwatchMenuCommand()
 {
-    if (m_view.timerMode() == TimerMode::Stopwatch) {
-        m_view.showTimerMode(TimerMode::Clock);
+    if (m_mode == TimerMode::Stopwatch) {
+        showTimerMode(TimerMode::Clock);
         SetClockInterval(ClockTickMs);
         m_stopwatch.stop();
         return;
     }
     stopBoth();
-    m_view.showTimerMode(TimerMode::Stopwatch);
+    showTimerMode(TimerMode::Stopwatch);
     m_view.setReadout(ResetText);
 }
 
 void TimeServices::CountdownMenuCommand()
 {
-    if (m_view.timerMode() == TimerMode::Countdown) {
-        m_view.showTimerMode(TimerMode::Clock);
+    if (m_mode == TimerMode::Countdown) {
+        showTimerMode(TimerMode::Clock);
         SetClockInterval(ClockTickMs);
         m_countdown.stop();
         return;
     }
     m_stopwatch.stop();
-    m_view.showTimerMode(TimerMode::Countdown);
+    showTimerMode(TimerMode::Countdown);
     m_view.setReadout(ResetText);
 }
 
@@ -296,5 +308,5 @@ void TimeServices::CountdownTimeSet()
 
 void TimeServices::AlarmEditor()
 {
-    m_view.editAlarms(m_view.plainSettings().alarms);
+    m_view.editAlarms(m_alarms);
 }

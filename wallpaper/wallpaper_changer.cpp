@@ -1,6 +1,6 @@
 #include "wallpaper/wallpaper_changer.h"
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "base/user_error.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
@@ -27,7 +27,7 @@ const QString NoPicture = QStringLiteral(" ");
 
 }  // namespace
 
-WallpaperChanger::WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
+WallpaperChanger::WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
                                    QString bitmapDirectory, RandomDraw randomDraw, qint64 syncPixels)
     : m_settings(settings)
     , m_view(view)
@@ -45,14 +45,19 @@ WallpaperChanger::~WallpaperChanger()
     m_worker.waitForDone();
 }
 
+PictureOrderSettings WallpaperChanger::pictureOrder() const
+{
+    return {m_settings.boolean(SettingId::WallpaperRandom), m_settings.boolean(SettingId::WallpaperSequential)};
+}
+
 void WallpaperChanger::SetNextWallpaper()
 {
-    const QString directory = std::get<QString>(m_settings.get({SettingId::WallpaperDirectory}));
+    const QString directory = m_settings.text(SettingId::WallpaperDirectory);
     const QStringList pictures = ScanPictures(directory).pictures;
     if (pictures.isEmpty())
         return;
 
-    m_pictureIndex = NextPictureIndex(m_view.pictureOrderMarks().order(), m_pictureIndex, int(pictures.size()),
+    m_pictureIndex = NextPictureIndex(pictureOrder().order(), m_pictureIndex, int(pictures.size()),
                                       m_randomDraw);
     m_currentPicture = pictures[m_pictureIndex - 1];
     m_view.setDeleteCaption(QStringLiteral("&Delete ") + m_currentPicture + u'('
@@ -123,7 +128,7 @@ void WallpaperChanger::runWaitingChange()
 
 void WallpaperChanger::ArmWallpaperTimer()
 {
-    const int seconds = std::get<int>(m_settings.get({SettingId::WallpaperChangeInterval}));
+    const int seconds = m_settings.integer(SettingId::WallpaperChangeInterval);
     if (seconds > 0 && seconds <= INT_MAX / 1000) {
         m_timer2.start(seconds * 1000);
     } else {
@@ -154,7 +159,7 @@ void WallpaperChanger::DeleteCurrentPicture()
     // which must not delete a file of that name in the working directory.
     if (picture != NoPicture)
         QFile::remove(picture);
-    m_pictureIndex += m_view.pictureOrderMarks().forwards ? -1 : 1;
+    m_pictureIndex += pictureOrder().forwards ? -1 : 1;
     m_view.setDeleteCaption(picture + QStringLiteral(" Deleted"));
     SetNextWallpaper();
 }

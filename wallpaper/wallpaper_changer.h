@@ -10,14 +10,13 @@
 #include <functional>
 #include <optional>
 
-class SettingsStore;
+class SettingsModel;
 class WallpaperSetter;
 
 // What the changer shows and asks through the main window.
 class WallpaperView {
 public:
     virtual ~WallpaperView() = default;
-    virtual PictureOrderMarks pictureOrderMarks() const = 0;
     virtual void setDeleteCaption(const QString& caption) = 0;  // menu item Delete1
     // "Delete Current Picture ?" with the caption "Nubo! Wallpaper", OK and Cancel;
     // true for OK.
@@ -27,7 +26,8 @@ public:
     virtual void reportError(const QString& text) = 0;
 };
 
-// Chooses pictures from "WallPaper Directory", converts JPEG ones to "NuboWall.bmp" and
+// Chooses pictures from "WallPaper Directory" in the order of "Wallpaper Random" and
+// "Wallpaper Sequential", converts JPEG ones to "NuboWall.bmp" and
 // hands the result to the desktop; runs Timer2.
 //
 // A JPEG picture larger than syncPixels is converted on a worker thread, so the clock
@@ -48,7 +48,7 @@ public:
     static constexpr qint64 DefaultSyncPixels = 2'000'000;
 
     // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.
-    WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
+    WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
                      QString bitmapDirectory, RandomDraw randomDraw = {},
                      qint64 syncPixels = DefaultSyncPixels);
     ~WallpaperChanger() override;
@@ -75,12 +75,13 @@ private:
         QString error;  // empty when the file was read and the bitmap written
     };
 
+    PictureOrderSettings pictureOrder() const;
     void setWallpaperFrom(const QString& picture);
     void startConversion(const QString& picture);
     void conversionDone(const Converted& result);
     void runWaitingChange();
 
-    SettingsStore& m_settings;
+    SettingsModel& m_settings;
     WallpaperView& m_view;
     WallpaperSetter& m_setter;
     QString m_bitmapDirectory;

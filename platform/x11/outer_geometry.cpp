@@ -37,6 +37,7 @@ OuterGeometry::OuterGeometry(QWidget* window)
     : m_window(window)
     , m_size(window->size())
     , m_outer(window->geometry().topLeft())
+    , m_lastSaved(savedPosition())
     , m_watcher(window, [this] { refresh(); })
 {
     window->installEventFilter(this);
@@ -46,6 +47,7 @@ void OuterGeometry::moveTo(QPoint topLeft)
 {
     m_outer = m_request.request(topLeft, m_size, screenRectangles());
     place();
+    noteSavedPosition();
 }
 
 void OuterGeometry::setSize(QSize outer)
@@ -53,6 +55,7 @@ void OuterGeometry::setSize(QSize outer)
     m_size = outer;
     m_outer = m_request.resize(m_outer, m_size, screenRectangles());
     place();
+    noteSavedPosition();
 }
 
 void OuterGeometry::refresh()
@@ -83,8 +86,19 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
                && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
+        noteSavedPosition();
     }
     return false;
+}
+
+void OuterGeometry::noteSavedPosition()
+{
+    const QPoint saved = savedPosition();
+    if (saved == m_lastSaved)
+        return;
+    m_lastSaved = saved;
+    if (m_savedPositionChanged)
+        m_savedPositionChanged();
 }
 
 void OuterGeometry::place()

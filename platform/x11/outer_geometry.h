@@ -29,6 +29,9 @@ public:
     QPoint position() const { return m_outer; }
     // "Left"/"Top" as the next save writes them (see OuterPosition).
     QPoint savedPosition() const { return m_request.saved(m_outer); }
+    // Called whenever savedPosition() changes: after a move asked for, a resize that placed
+    // the window again, or a move of the window by the user or the window manager.
+    void setSavedPositionChanged(std::function<void()> changed) { m_savedPositionChanged = std::move(changed); }
     // Puts the outer top-left corner at `topLeft`, brought onto a screen if it would be
     // on none.
     void moveTo(QPoint topLeft);
@@ -49,11 +52,14 @@ protected:
 
 private:
     void place();
+    void noteSavedPosition();
 
     QWidget* m_window;
     QSize m_size;
     QPoint m_outer;
     QMargins m_frame;
     OuterPosition m_request;
+    QPoint m_lastSaved;
+    std::function<void()> m_savedPositionChanged;
     FrameExtentsWatcher m_watcher;
 };

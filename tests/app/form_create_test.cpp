@@ -57,7 +57,7 @@ TEST_F(FormCreateTest, UnreadableAlarmTimeIsReportedAndTheStartGoesOn)
     EXPECT_TRUE(rig->form->trayAdded());
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(rig->form->windowTitle().isEmpty());
-    EXPECT_EQ(rig->form->liveSettings().plain().alarms[1].message, "kept");
+    EXPECT_EQ(rig->form->liveSettings().text({SettingId::AlarmMessage, 2}), "kept");
 }
 
 TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)

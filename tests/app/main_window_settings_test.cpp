@@ -98,15 +98,16 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     // not read shows as a difference.
     for (const ActionOf item : StoredCheckMarks)
         (menu.*item)->setChecked(!(menu.*item)->isChecked());
-    first->form->LEDClock1->setLitColor(0x123456);
-    first->form->LEDClock1->setBackColor(clBtnFace);
-    first->form->LEDLabel1->setUnlitColor(0x010203);
-    first->form->LEDLabel3->setBackColor(0x0000FF);
-    first->form->setWindowColor(0x00AA00);
+    SettingsModel& settings = first->form->liveSettings();
+    settings.set(SettingId::ClockLit, 0x123456);
+    settings.set(SettingId::ClockBack, int(clBtnFace));
+    settings.set(SettingId::BattStatUnlit, 0x010203);
+    settings.set(SettingId::PerfStatBack, 0x0000FF);
+    settings.set(SettingId::Background, 0x00AA00);
     // Moved as a window manager moves the shown window.
     first->form->show();
     first->form->setGeometry(QRect(QPoint(123, 45), first->form->size()));
-    first->form->liveSettings().plain().batteryLifeMinutes = 99;
+    settings.set(SettingId::BatteryLife, 99);
     first->form->SaveSettings();
 
     auto second = makeRig();
@@ -121,7 +122,7 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     EXPECT_EQ(second->form->LEDLabel3->backColor(), 0x0000FFu);
     EXPECT_EQ(second->form->windowColor(), 0x00AA00u);
     EXPECT_EQ(second->form->outerPosition(), QPoint(123, 45));
-    EXPECT_EQ(second->form->liveSettings().plain().batteryLifeMinutes, 99);
+    EXPECT_EQ(second->form->liveSettings().integer(SettingId::BatteryLife), 99);
 }
 
 TEST_F(LiveSettingsTest, LoadGivesTheCopiesTheirGroupsColours)
@@ -163,14 +164,14 @@ TEST_F(LiveSettingsTest, CancelledBatteryColourStillCopiesLabel1ToLabel2)
 {
     auto rig = makeRig();
     TForm1& form = *rig->form;
-    form.LEDLabel1->setBackColor(0x00111111);
+    form.liveSettings().set(SettingId::BattStatBack, 0x00111111);
     form.setColorPicker([](TColor) { return std::optional<TColor>(); });
 
     form.ColorCommand(ColorItem::B_Background);
     EXPECT_EQ(form.LEDLabel1->backColor(), 0x00111111u);
     EXPECT_EQ(form.LEDLabel2->backColor(), 0x00111111u);
 
-    form.setWindowColor(0x00222222);
+    form.liveSettings().set(SettingId::Background, 0x00222222);
     form.ColorCommand(ColorItem::F_Background);
     EXPECT_EQ(form.NeatoMeter1->backColor(), 0x00222222u);
     EXPECT_EQ(form.NeatoMeter2->backColor(), 0x00222222u);
@@ -185,7 +186,7 @@ TEST_F(LiveSettingsTest, ColourDialogStartsFromTheResolvedTarget)
         offered = initial;
         return std::optional<TColor>();
     });
-    form.LEDLabel3->setUnlitColor(0x00445566);
+    form.liveSettings().set(SettingId::PerfStatUnlit, 0x00445566);
     form.ColorCommand(ColorItem::P_UnlitSections);
     EXPECT_EQ(offered, 0x00445566u);
 

@@ -55,9 +55,9 @@ protected:
                 popup.PicSeqBack->isChecked()};
     }
 
-    QWidget window;
-    PopupMenu popup{&window};
     RecordingMenuCommands commands;
+    QWidget window;
+    PopupMenu popup{&window, commands.store};
 };
 
 // Every state the two groups allow: at most one mark in each.
@@ -114,8 +114,9 @@ TEST_F(PictureOrder, OrderItemsOnlyRunTheAlwaysDoneSteps)
 // displaced the checked item of a group; the chime and performance groups show it.
 TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
 {
+    SettingsModel settings;
     QWidget window;
-    PopupMenu popup(&window);
+    PopupMenu popup(&window, settings);
     std::vector<std::vector<bool>> seen;
     const QList<QAction*> watched = {popup.TestC1, popup.TestCH, popup.OnTop, popup.PicRandom, popup.PicSeq};
     QObject::connect(&popup, &PopupMenu::clicked, [&](QAction*) {

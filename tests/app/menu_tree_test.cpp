@@ -1,4 +1,5 @@
 #include "app/popup_menu.h"
+#include "config/settings_model.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -149,8 +150,9 @@ protected:
         QObject::connect(&popup, &PopupMenu::clicked, [this](QAction* sender) { clicks.push_back(sender); });
     }
 
+    SettingsModel settings;
     QWidget window;
-    PopupMenu popup{&window};
+    PopupMenu popup{&window, settings};
     std::vector<QAction*> clicks;
 };
 

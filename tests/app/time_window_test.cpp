@@ -29,7 +29,7 @@ protected:
     void key(char letter)
     {
         QChar typed = QLatin1Char(letter);
-        FormKeyPress(menu(), rig->form->commands(), typed);
+        FormKeyPress(rig->form->commands(), typed);
     }
     void tick(qint64 ms)
     {

@@ -49,9 +49,9 @@ protected:
         return calls.mid(1, calls.size() - 3);
     }
 
-    QWidget window;
-    PopupMenu popup{&window};
     RecordingMenuCommands commands;
+    QWidget window;
+    PopupMenu popup{&window, commands.store};
 };
 
 struct BranchRow {

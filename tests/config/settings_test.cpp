@@ -1,4 +1,3 @@
-#include "config/bound_settings.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
@@ -25,10 +24,9 @@ private:
 // Remembers the order of the values it is given.
 class RecordingStore : public SettingsModel {
 public:
-    void set(SettingKey key, const SettingValue& value) override
+    RecordingStore()
     {
-        m_order.push_back(key);
-        SettingsModel::set(key, value);
+        connect(this, &SettingsModel::changed, this, [this](SettingKey key) { m_order.push_back(key); });
     }
     std::vector<SettingKey> m_order;
 };
@@ -324,28 +322,6 @@ TEST(SettingsModelTest, RejectsValuesOfAnotherType)
     EXPECT_THROW(model.set({SettingId::Top}, true), std::invalid_argument);
     EXPECT_THROW(model.set({SettingId::AlarmOn, 7}, true), std::out_of_range);
     EXPECT_THROW(model.get({SettingId::UserOption, 0}), std::out_of_range);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(BoundSettingsTest, EveryKeyNeedsExactlyOneLiveValue)
-{
-    bool top = false;
-    const SettingBinding held{[&top] { return SettingValue(top); }, [&top](const SettingValue& v) { top = std::get<bool>(v); }};
-    try {
-        BoundSettings settings({{{SettingId::Top}, held}});
-        FAIL() << "keys without a live value were accepted";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "setting \"Left\" has no live value");
-    }
-    try {
-        BoundSettings settings({{{SettingId::Chimer}, held}});
-        FAIL() << "a plain key was bound a second time";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "setting \"Chimer\" has two live values");
-    }
 }
 
 }  // namespace

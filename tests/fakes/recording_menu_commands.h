@@ -21,8 +21,8 @@ public:
 // Stands in for every subsystem's command object and records every command in the
 // order called, across subsystems, as its name with the arguments in parentheses:
 // "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
-// The prompt answers with `promptReply` (nullopt: Cancel); the countdown state is
-// set by the test.
+// The prompt answers with `promptReply` (nullopt: Cancel); the timer mode and the
+// countdown state are set by the test.
 class RecordingMenuCommands : public WindowCommands,
                               public TimeCommands,
                               public PerfCommands,
@@ -35,10 +35,11 @@ public:
     DeclaredSettings store;
     std::optional<QString> promptReply;
     int pictureCount = 0;
+    TimerMode mode = TimerMode::Clock;
     bool countdownRunning = false;
     int countdownMinutes = 0;
 
-    SettingsStore& settings() override { return store; }
+    SettingsModel& settings() override { return store; }
 
     void HideTaskbarButton() override { calls << "HideTaskbarButton"; }
     void UpdateBatteryStatus() override { calls << "UpdateBatteryStatus"; }
@@ -78,6 +79,7 @@ public:
         calls << QString("PlayWaveFile(%1,%2)").arg(fileName).arg(plays);
     }
     void SayTheTime() override { calls << "SayTheTime"; }
+    TimerMode timerMode() const override { return mode; }
 
     void ClockModeOff() override { calls << "ClockModeOff"; }
     void StopwatchMenuCommand() override { calls << "StopwatchMenuCommand"; }

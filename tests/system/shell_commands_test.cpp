@@ -1,6 +1,6 @@
 #include "system/shell_commands.h"
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "config/settings_location.h"
 #include "platform/launcher.h"
 
@@ -12,26 +12,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <map>
 #include <optional>
 
 namespace {
-
-class StringSettings final : public SettingsStore {
-public:
-    SettingValue get(SettingKey key) const override { return m_values.at({key.id, key.index}); }
-    void set(SettingKey key, const SettingValue& value) override { m_values[{key.id, key.index}] = value; }
-
-private:
-    std::map<std::pair<SettingId, int>, SettingValue> m_values;
-};
 
 // Answers the boxes as the test says and records what was shown.
 class ScriptedShellView final : public ShellView {
 public:
     bool confirmAnswer = true;
     std::optional<QString> promptReply;  // nullopt: Cancel
-    bool sounds = true;
     QStringList shown;
     std::function<void()> homePageButton;
 
@@ -54,7 +43,6 @@ public:
         shown << "about: " + info.version + " | " + info.homePage;
         homePageButton = goToHomePage;
     }
-    bool operationalSounds() const override { return sounds; }
 };
 
 class ShellCommandsTest : public ::testing::Test {
@@ -74,7 +62,7 @@ protected:
     FakeProcessStarter m_starter;
     QStringList m_reported;
     Launcher m_launcher{m_starter, [this](const QString& line) { m_reported << line; }};
-    StringSettings m_settings;
+    SettingsModel m_settings;
     SettingsLocation m_location{programDirectory(), m_dir.path() + "/config", [](const QString&) { return true; }};
     ScriptedShellView m_view;
     ShellCommands m_commands{{m_power, m_sound, m_launcher, m_settings, m_location}, m_view};
@@ -105,7 +93,7 @@ TEST_F(ShellCommandsTest, PowerActionsAskFirstAndBeepThreeTimesWhenSoundsAreOn)
         FakeSoundOutput sound;
         ScriptedShellView view;
         view.confirmAnswer = row.confirmed;
-        view.sounds = row.sounds;
+        m_settings.set(SettingId::Sound, row.sounds);
         ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
         (commands.*row.command)();
         EXPECT_EQ(view.shown, QStringList{row.confirmation});

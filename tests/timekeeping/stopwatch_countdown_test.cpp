@@ -4,6 +4,7 @@
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
 #include "timekeeping/stopwatch.h"
+#include "config/settings_model.h"
 #include "timekeeping/time_services.h"
 
 #include <gtest/gtest.h>
@@ -32,8 +33,9 @@ protected:
     FakeClock clock;
     FakeSoundOutput sound;
     FakeTimeView view;
+    SettingsModel settings;
     static constexpr int RunningTick = 16;
-    TimeServices time{sound, clock, view, RunningTick};
+    TimeServices time{sound, clock, settings, view, view, RunningTick};
 };
 
 TEST(SpanText, MinutesOfTheHourSecondsAndMillisecondsWithoutLeadingZeros)
@@ -121,7 +123,7 @@ TEST_F(TimerModesTest, TheReadOutIsRefreshedOnlyInItsMode)
 {
     time.StopwatchMenuCommand();
     time.StopwatchStartStop();
-    view.mode = TimerMode::Clock;  // the check mark gone, as after the clock display was switched off
+    time.CountdownMenuCommand();  // the stopwatch's mode left while it ran
     const qsizetype before = view.readouts.size();
     advance(1000);
     EXPECT_EQ(view.readouts.size(), before);

@@ -1,6 +1,6 @@
 #include "wallpaper/wallpaper_changer.h"
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "base/user_error.h"
 #include "fakes/fake_wallpaper_setter.h"
 #include "wallpaper/picture_fixtures.h"
@@ -19,19 +19,8 @@
 
 namespace {
 
-class Settings final : public SettingsStore {
-public:
-    SettingValue get(SettingKey key) const override { return m_values.at(int(key.id)); }
-    void set(SettingKey key, const SettingValue& value) override { m_values[int(key.id)] = value; }
-
-private:
-    std::map<int, SettingValue> m_values{{int(SettingId::WallpaperDirectory), QString()},
-                                         {int(SettingId::WallpaperChangeInterval), 0}};
-};
-
 class View final : public WallpaperView {
 public:
-    PictureOrderMarks pictureOrderMarks() const override { return marks; }
     void setDeleteCaption(const QString& caption) override { captions.append(caption); }
     bool confirmDelete() override
     {
@@ -42,7 +31,6 @@ public:
     }
     void reportError(const QString& text) override { errors.append(text); }
 
-    PictureOrderMarks marks{false, true};
     bool answerOk = true;
     std::function<void()> whileAsking;  // what the event loop runs while the box is open
     int confirmations = 0;
@@ -71,6 +59,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(pictures));
         ASSERT_TRUE(QDir().mkpath(program));
         settings.set({SettingId::WallpaperDirectory}, pictures);
+        order(false, true);
+    }
+
+    // "Wallpaper Random" and "Wallpaper Sequential" (forwards).
+    void order(bool random, bool forwards)
+    {
+        settings.set(SettingId::WallpaperRandom, random);
+        settings.set(SettingId::WallpaperSequential, forwards);
     }
 
     WallpaperChanger& changer(qint64 syncPixels = WallpaperChanger::DefaultSyncPixels)
@@ -95,7 +91,7 @@ protected:
     QTemporaryDir root;
     const QString pictures = root.path() + QStringLiteral("/pictures/");
     const QString program = root.path() + QStringLiteral("/program/");
-    Settings settings;
+    SettingsModel settings;
     View view;
     FakeWallpaperSetter setter;
     WallpaperChanger::RandomDraw draw;
@@ -111,7 +107,7 @@ TEST_F(WallpaperChangerTest, SequentialStartsAtTheFirstOrLastListedPicture)
     ASSERT_EQ(changer().PictureIndex(), 1);
     const QString first = changer().CurrentPicture();
 
-    view.marks = {false, false};
+    order(false, false);
     changer().ResetPictureIndex();
     changer().SetNextWallpaper();
     EXPECT_EQ(changer().PictureIndex(), 3);
@@ -132,7 +128,7 @@ TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)
     for (int i = 3; i < 12; ++i)
         QFile::remove(pictures + QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
 
-    view.marks = {false, false};
+    order(false, false);
     changer().SetNextWallpaper();
     EXPECT_EQ(changer().PictureIndex(), 1);
 }
@@ -140,7 +136,7 @@ TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)
 TEST_F(WallpaperChangerTest, RandomOrderWithOnePictureChoosesItEveryTime)
 {
     touch("only.bmp");
-    view.marks = {true, true};
+    order(true, true);
     changer().SetNextWallpaper();
     changer().SetNextWallpaper();
     EXPECT_EQ(changer().PictureIndex(), 1);
@@ -153,7 +149,7 @@ TEST_F(WallpaperChangerTest, RandomOrderDrawsAmongTheListedPictures)
     touch("b.bmp");
     QList<int> drawnFrom;
     draw = [&](int n) { drawnFrom.append(n); return 1; };
-    view.marks = {true, false};
+    order(true, false);
     changer().SetNextWallpaper();
     EXPECT_EQ(drawnFrom, QList<int>{2});
     EXPECT_EQ(changer().PictureIndex(), 2);
@@ -335,7 +331,7 @@ TEST_F(WallpaperChangerTest, BitmapChosenDuringAConversionWaitsForIt)
     touch("b.bmp");
     const QStringList names = listed();
     WallpaperChanger& worker = changer(0);
-    view.marks = {false, true};
+    order(false, true);
     const bool jpegFirst = names[0] == "a.jpg";
     if (!jpegFirst) {
         worker.SetNextWallpaper();  // b.bmp, at once

@@ -26,8 +26,6 @@ public:
     void setReadoutText(const QString&) override {}
     void setReadoutShown(bool) override {}
     void setPerformanceKeyCaption(const QString&) override {}
-    ReadoutForm checkedReadoutForm() const override { return ReadoutForm::Normal; }
-    void checkReadoutItem(int) override {}
     void showKeyChooser() override {}
 };
 

@@ -1,4 +1,6 @@
 #include "timekeeping/alarm_dialog.h"
+
+#include "config/settings_model.h"
 #include "base/date_time.h"
 
 #include <QCheckBox>
@@ -20,12 +22,13 @@ class AlarmDialogTest : public ::testing::Test {
 protected:
     AlarmDialogTest()
     {
-        alarms[0] = {true, false, value({2026, 12, 23}, {6, 45, 0}), QStringLiteral("Train")};
-        alarms[1] = {false, true, value({2026, 1, 5}, {18, 0, 30}), QStringLiteral("Call home")};
-        alarms[2] = {true, true, value({2026, 12, 24}, {12, 0, 0}), QString()};
+        alarms.set(0, {true, false, value({2026, 12, 23}, {6, 45, 0}), QStringLiteral("Train")});
+        alarms.set(1, {false, true, value({2026, 1, 5}, {18, 0, 30}), QStringLiteral("Call home")});
+        alarms.set(2, {true, true, value({2026, 12, 24}, {12, 0, 0}), QString()});
     }
 
-    std::array<AlarmSetting, AlarmCount> alarms{};
+    SettingsModel settings;
+    AlarmSlots alarms{settings};
 };
 
 TEST_F(AlarmDialogTest, LooksAsDesigned)
@@ -77,16 +80,16 @@ TEST_F(AlarmDialogTest, OkStoresTheDateOfOnePickerWithTheTimeOfTheOther)
     form.rows[0].message->setText(QStringLiteral("Dentist"));
     form.aOK->click();
     EXPECT_EQ(form.result(), QDialog::Accepted);
-    EXPECT_TRUE(alarms[0].on);
-    EXPECT_TRUE(alarms[0].daily);
-    EXPECT_DOUBLE_EQ(alarms[0].time, value({2027, 3, 3}, {7, 30, 0}));
-    EXPECT_EQ(alarms[0].message, "Dentist");
-    EXPECT_EQ(alarms[2].message, QString());
+    EXPECT_TRUE(alarms.at(0).on);
+    EXPECT_TRUE(alarms.at(0).daily);
+    EXPECT_DOUBLE_EQ(alarms.at(0).time, value({2027, 3, 3}, {7, 30, 0}));
+    EXPECT_EQ(alarms.at(0).message, "Dentist");
+    EXPECT_EQ(alarms.at(2).message, QString());
 }
 
 TEST_F(AlarmDialogTest, SwitchingARowOffKeepsItsEarlierTimeAndDropsItsEdits)
 {
-    const AlarmSetting before = alarms[0];
+    const AlarmSetting before = alarms.at(0);
     {
         TAlarmForm form(alarms);
         form.rows[0].on->click();
@@ -94,9 +97,9 @@ TEST_F(AlarmDialogTest, SwitchingARowOffKeepsItsEarlierTimeAndDropsItsEdits)
         form.rows[0].message->setText(QStringLiteral("changed"));
         form.aOK->click();
     }
-    EXPECT_FALSE(alarms[0].on);
-    EXPECT_DOUBLE_EQ(alarms[0].time, before.time);
-    EXPECT_EQ(alarms[0].message, before.message);
+    EXPECT_FALSE(alarms.at(0).on);
+    EXPECT_DOUBLE_EQ(alarms.at(0).time, before.time);
+    EXPECT_EQ(alarms.at(0).message, before.message);
 
     TAlarmForm again(alarms);
     EXPECT_EQ(again.rows[0].date->date(), QDate(2026, 12, 23));
@@ -105,17 +108,19 @@ TEST_F(AlarmDialogTest, SwitchingARowOffKeepsItsEarlierTimeAndDropsItsEdits)
 
 TEST_F(AlarmDialogTest, CancelWritesNothing)
 {
-    const auto before = alarms;
+    std::array<AlarmSetting, AlarmCount> before;
+    for (int i = 0; i < AlarmCount; ++i)
+        before[std::size_t(i)] = alarms.at(i);
     TAlarmForm form(alarms);
     form.rows[1].on->click();
     form.rows[1].time->setTime(QTime(5, 0));
     form.rows[2].message->setText(QStringLiteral("edited"));
     form.Button1->click();
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    for (std::size_t i = 0; i < alarms.size(); ++i) {
-        EXPECT_EQ(alarms[i].on, before[i].on);
-        EXPECT_DOUBLE_EQ(alarms[i].time, before[i].time);
-        EXPECT_EQ(alarms[i].message, before[i].message);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_EQ(alarms.at(int(i)).on, before[i].on);
+        EXPECT_DOUBLE_EQ(alarms.at(int(i)).time, before[i].time);
+        EXPECT_EQ(alarms.at(int(i)).message, before[i].message);
     }
 }
 
