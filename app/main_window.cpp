@@ -241,8 +241,8 @@ void TForm1::LoadSettingsNow()
     LEDLabel4->setBackColor(LEDClock1->backColor());
     PopupMenu& menu = *PopupMenu1;
     if (!m_settings.boolean(SettingId::Clock)) {
-        menu.Timer4->setEnabled(false);
-        menu.CounterMenu->setEnabled(false);
+        menu.item("Timer4")->setEnabled(false);
+        menu.item("CounterMenu")->setEnabled(false);
         m_time.ClockModeOff();
     }
     menu.ShowUserOptions(m_settings);
@@ -309,8 +309,8 @@ void TForm1::ToggleMinimized()
     PopupMenu& menu = *PopupMenu1;
     if (m_settings.boolean(SettingId::Minimized)) {
         m_settings.set(SettingId::Minimized, false);
-        menu.OnTop->setVisible(true);
-        menu.NoTitle->setVisible(true);
+        menu.item("OnTop")->setVisible(true);
+        menu.item("NoTitle")->setVisible(true);
         // A window the window manager minimised would be shown minimised again.
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
@@ -320,8 +320,8 @@ void TForm1::ToggleMinimized()
     }
     m_settings.set(SettingId::Minimized, true);
     m_time.ClockModeOff();
-    menu.OnTop->setVisible(false);
-    menu.NoTitle->setVisible(false);
+    menu.item("OnTop")->setVisible(false);
+    menu.item("NoTitle")->setVisible(false);
     // Only the tray icon is left; quitOnLastWindowClosed is off, so this ends nothing.
     hide();
     HideTaskbarButton();
@@ -533,7 +533,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     // road, so that it saves and ends the same way.
     if (event->spontaneous()) {
         event->ignore();
-        PopupMenu1->Exit->trigger();
+        PopupMenu1->item("Exit")->trigger();
         return;
     }
     TTrayIconForm::closeEvent(event);
@@ -556,13 +556,13 @@ void TForm1::changeEvent(QEvent* event)
     }
     // The window manager's minimise is "&Minimize": to the tray, ticked.
     if (windowState().testFlag(Qt::WindowMinimized) && !m_settings.boolean(SettingId::Minimized))
-        PopupMenu1->MinimizeItem->trigger();
+        PopupMenu1->item("MinimizeItem")->trigger();
 }
 
 void TForm1::ShowWindowOnRequest()
 {
     if (m_settings.boolean(SettingId::Minimized)) {
-        PopupMenu1->MinimizeItem->trigger();
+        PopupMenu1->item("MinimizeItem")->trigger();
         return;
     }
     show();

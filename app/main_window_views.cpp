@@ -66,10 +66,10 @@ void TForm1::setClockInterval(int milliseconds)
 void TForm1::showTimerMode(TimerMode mode)
 {
     PopupMenu& menu = *PopupMenu1;
-    menu.Timer4->setChecked(mode == TimerMode::Stopwatch);
-    menu.Timer4->setEnabled(mode != TimerMode::Countdown);
-    menu.CounterMenu->setChecked(mode == TimerMode::Countdown);
-    menu.CounterMenu->setEnabled(mode != TimerMode::Stopwatch);
+    menu.item("Timer4")->setChecked(mode == TimerMode::Stopwatch);
+    menu.item("Timer4")->setEnabled(mode != TimerMode::Countdown);
+    menu.item("CounterMenu")->setChecked(mode == TimerMode::Countdown);
+    menu.item("CounterMenu")->setEnabled(mode != TimerMode::Stopwatch);
     LEDClock1->setVisible(mode == TimerMode::Clock);
     LEDLabel4->setVisible(mode != TimerMode::Clock);
 }
@@ -124,7 +124,7 @@ void TForm1::setReadoutShown(bool shown)
 
 void TForm1::setPerformanceKeyCaption(const QString& caption)
 {
-    PopupMenu1->PerformanceKey->setText(caption);
+    PopupMenu1->item("PerformanceKey")->setText(caption);
 }
 
 void TForm1::showKeyChooser()
@@ -137,7 +137,7 @@ void TForm1::showKeyChooser()
 
 void TForm1::setDeleteCaption(const QString& caption)
 {
-    PopupMenu1->Delete1->setText(caption);
+    PopupMenu1->item("Delete1")->setText(caption);
 }
 
 bool TForm1::confirmDelete()

@@ -98,7 +98,7 @@ TEST_F(FormCreateTest, HiddenTitleAtStartRemovesTheFrame)
 
     FormCreate(*rig->form);
 
-    EXPECT_TRUE(rig->form->PopupMenu1->NoTitle->isChecked());
+    EXPECT_TRUE(rig->form->PopupMenu1->item("NoTitle")->isChecked());
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(rig->form->requestedOuterSize(), QSize(105, 40));
@@ -109,15 +109,15 @@ TEST_F(FormCreateTest, MinimizedAtStartLeavesOnlyTheTrayIcon)
     writeIni("Minimized=1\nIcons=0\n");
     auto rig = makeRig();
     FormCreate(*rig->form);
-    EXPECT_TRUE(rig->form->PopupMenu1->DisplayIcons->isChecked());
+    EXPECT_TRUE(rig->form->PopupMenu1->item("DisplayIcons")->isChecked());
 
     rig->form->show();
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(rig->form->isVisible());
-    EXPECT_TRUE(rig->form->PopupMenu1->MinimizeItem->isChecked());
-    EXPECT_FALSE(rig->form->PopupMenu1->OnTop->isVisible());
-    EXPECT_FALSE(rig->form->PopupMenu1->NoTitle->isVisible());
+    EXPECT_TRUE(rig->form->PopupMenu1->item("MinimizeItem")->isChecked());
+    EXPECT_FALSE(rig->form->PopupMenu1->item("OnTop")->isVisible());
+    EXPECT_FALSE(rig->form->PopupMenu1->item("NoTitle")->isVisible());
     EXPECT_TRUE(rig->tray->shown());
 }
 
@@ -130,7 +130,7 @@ TEST_F(FormCreateTest, NotMinimizedTheWindowStaysShown)
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(rig->form->isVisible());
-    EXPECT_FALSE(rig->form->PopupMenu1->MinimizeItem->isChecked());
+    EXPECT_FALSE(rig->form->PopupMenu1->item("MinimizeItem")->isChecked());
 }
 
 struct ModeRow {
@@ -151,17 +151,17 @@ TEST_P(StartCheckMarks, ChimeAndPerformanceItemsFollowTheSettings)
     PopupMenu& menu = *rig->form->PopupMenu1;
 
     QString chime;
-    for (QAction* item : {menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT})
+    for (QAction* item : {menu.item("TestCX"), menu.item("TestC1"), menu.item("TestCH"), menu.item("TestCT")})
         if (item->isChecked())
             chime += item->objectName();
     QString perf;
-    for (QAction* item : {menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM})
+    for (QAction* item : {menu.item("PerfO"), menu.item("PerfN"), menu.item("PerfK"), menu.item("PerfM")})
         if (item->isChecked())
             perf += item->objectName();
     EXPECT_EQ(chime, row.checkedChime);
     EXPECT_EQ(perf, row.checkedPerf);
     EXPECT_EQ(rig->form->performanceMonitor().performanceTimerEnabled(), row.timer3Enabled);
-    EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.CPUMeter->isChecked());
+    EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.item("CPUMeter")->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StartCheckMarks, ::testing::Values(

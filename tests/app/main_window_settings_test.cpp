@@ -16,13 +16,10 @@
 
 namespace {
 
-using ActionOf = QAction* PopupMenu::*;
-
 // Every check mark the settings file holds.
-const std::vector<ActionOf> StoredCheckMarks = {
-    &PopupMenu::DisplayIcons, &PopupMenu::DisplayClock, &PopupMenu::DisplayBatt, &PopupMenu::OnTop,
-    &PopupMenu::Sound, &PopupMenu::MinimizeItem, &PopupMenu::NoTitle, &PopupMenu::ChangeWallStartup,
-    &PopupMenu::CPUMeter, &PopupMenu::PicRandom, &PopupMenu::PicSeqFwd,
+const std::vector<const char*> StoredCheckMarks = {
+    "DisplayIcons", "DisplayClock", "DisplayBatt", "OnTop", "Sound", "MinimizeItem", "NoTitle", "ChangeWallStartup",
+    "CPUMeter", "PicRandom", "PicSeqFwd",
 };
 
 class LiveSettingsTest : public MainWindowTest {};
@@ -96,8 +93,8 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     PopupMenu& menu = *first->form->PopupMenu1;
     // Each check mark the opposite of its default, so a value that is not written or
     // not read shows as a difference.
-    for (const ActionOf item : StoredCheckMarks)
-        (menu.*item)->setChecked(!(menu.*item)->isChecked());
+    for (const char* item : StoredCheckMarks)
+        menu.item(item)->setChecked(!menu.item(item)->isChecked());
     SettingsModel& settings = first->form->liveSettings();
     settings.set(SettingId::ClockLit, 0x123456);
     settings.set(SettingId::ClockBack, int(clBtnFace));
@@ -114,8 +111,8 @@ TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow
     second->form->LoadSettingsNow();
 
     const PopupMenu& loaded = *second->form->PopupMenu1;
-    for (const ActionOf item : StoredCheckMarks)
-        EXPECT_EQ((loaded.*item)->isChecked(), (menu.*item)->isChecked()) << (menu.*item)->objectName().toStdString();
+    for (const char* item : StoredCheckMarks)
+        EXPECT_EQ(loaded.item(item)->isChecked(), menu.item(item)->isChecked()) << menu.item(item)->objectName().toStdString();
     EXPECT_EQ(second->form->LEDClock1->litColor(), 0x123456u);
     EXPECT_EQ(second->form->LEDClock1->backColor(), clBtnFace);
     EXPECT_EQ(second->form->LEDLabel1->unlitColor(), 0x010203u);
@@ -210,15 +207,15 @@ TEST_P(PictureOrderAfterLoad, ExactlyOneOrderAndOneDirection)
     auto rig = makeRig();
     PopupMenu& menu = *rig->form->PopupMenu1;
     // A state no load should leave behind.
-    menu.PicSeq->setChecked(true);
-    menu.PicSeqBack->setChecked(true);
+    menu.item("PicSeq")->setChecked(true);
+    menu.item("PicSeqBack")->setChecked(true);
 
     rig->form->LoadSettingsNow();
 
-    EXPECT_EQ(menu.PicRandom->isChecked(), row.random);
-    EXPECT_EQ(menu.PicSeq->isChecked(), row.sequential);
-    EXPECT_EQ(menu.PicSeqFwd->isChecked(), row.forwards);
-    EXPECT_EQ(menu.PicSeqBack->isChecked(), row.backwards);
+    EXPECT_EQ(menu.item("PicRandom")->isChecked(), row.random);
+    EXPECT_EQ(menu.item("PicSeq")->isChecked(), row.sequential);
+    EXPECT_EQ(menu.item("PicSeqFwd")->isChecked(), row.forwards);
+    EXPECT_EQ(menu.item("PicSeqBack")->isChecked(), row.backwards);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PictureOrderAfterLoad, ::testing::Values(
@@ -235,18 +232,18 @@ TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
     PopupMenu& menu = *rig->form->PopupMenu1;
     rig->form->LoadSettingsNow();
 
-    EXPECT_FALSE(menu.U71->isVisible());
-    EXPECT_TRUE(menu.U31->isVisible());
-    EXPECT_EQ(menu.U31->text(), "");
-    EXPECT_TRUE(menu.U51->isVisible());
-    EXPECT_EQ(menu.U51->text(), "Backup");
-    EXPECT_TRUE(menu.N5->isVisible());
-    EXPECT_FALSE(menu.U11->isVisible());
+    EXPECT_FALSE(menu.item("U71")->isVisible());
+    EXPECT_TRUE(menu.item("U31")->isVisible());
+    EXPECT_EQ(menu.item("U31")->text(), "");
+    EXPECT_TRUE(menu.item("U51")->isVisible());
+    EXPECT_EQ(menu.item("U51")->text(), "Backup");
+    EXPECT_TRUE(menu.item("N5")->isVisible());
+    EXPECT_FALSE(menu.item("U11")->isVisible());
 
     writeIni("UserOption05=5\n");
     rig->form->LoadSettingsNow();
-    EXPECT_TRUE(menu.U51->isVisible());
-    EXPECT_EQ(menu.U51->text(), "Backup");
+    EXPECT_TRUE(menu.item("U51")->isVisible());
+    EXPECT_EQ(menu.item("U51")->text(), "Backup");
 }
 
 TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
@@ -254,8 +251,8 @@ TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
     writeIni("Clock=0\n");
     auto rig = makeRig();
     rig->form->LoadSettingsNow();
-    EXPECT_FALSE(rig->form->PopupMenu1->Timer4->isEnabled());
-    EXPECT_FALSE(rig->form->PopupMenu1->CounterMenu->isEnabled());
+    EXPECT_FALSE(rig->form->PopupMenu1->item("Timer4")->isEnabled());
+    EXPECT_FALSE(rig->form->PopupMenu1->item("CounterMenu")->isEnabled());
 }
 
 } // namespace

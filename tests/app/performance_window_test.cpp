@@ -49,7 +49,7 @@ TEST_F(PerformanceWindowTest, ARefreshFillsTheCpuBarAndTheReadout)
     TForm1& form = *rig->form;
     EXPECT_TRUE(readoutShown(form));
     EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    EXPECT_EQ(form.PopupMenu1->PerformanceKey->text(), QStringLiteral("Performance &Key (KERNEL\\CPUUsage)..."));
+    EXPECT_EQ(form.PopupMenu1->item("PerformanceKey")->text(), QStringLiteral("Performance &Key (KERNEL\\CPUUsage)..."));
 
     form.performanceMonitor().Timer3Timer();
     EXPECT_EQ(form.NeatoMeter2->completed(), 37);
@@ -70,7 +70,7 @@ TEST_F(PerformanceWindowTest, DisplayModeFourKeepsTheNormalFormOfTheDesign)
 {
     auto rig = startWith(QStringLiteral("Performance Display=4\nPerformance Refresh Interval=1\n"));
     TForm1& form = *rig->form;
-    EXPECT_TRUE(form.PopupMenu1->PerfN->isChecked());
+    EXPECT_TRUE(form.PopupMenu1->item("PerfN")->isChecked());
     EXPECT_TRUE(readoutShown(form));
     form.performanceMonitor().Timer3Timer();
     EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
@@ -83,16 +83,16 @@ TEST_F(PerformanceWindowTest, TheModeItemsChooseTheFormOfTheReadout)
     PopupMenu& menu = *form.PopupMenu1;
     rig->statistics.setValue(QStringLiteral("DISK\\KBytesRead"), 3998);
 
-    UserClick(menu, form.commands(), menu.PerfK);
+    UserClick(menu, form.commands(), menu.item("PerfK"));
     EXPECT_TRUE(readoutShown(form));
     form.performanceMonitor().Timer3Timer();
     EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("1k"));
 
-    UserClick(menu, form.commands(), menu.PerfO);
+    UserClick(menu, form.commands(), menu.item("PerfO"));
     EXPECT_TRUE(batteryShown(form));
     // The CPU meter is on by default: it keeps Timer3 running.
     EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    UserClick(menu, form.commands(), menu.CPUMeter);
+    UserClick(menu, form.commands(), menu.item("CPUMeter"));
     EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
     EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
 }
@@ -102,7 +102,7 @@ TEST_F(PerformanceWindowTest, TheKeyChosenInTheChooserReachesTheMenuCaptionWhenI
     auto rig = startWith(QStringLiteral("Performance Key=NET\\eth9\\BytesSent\n"));
     TForm1& form = *rig->form;
     PopupMenu& menu = *form.PopupMenu1;
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (NET\\eth9\\BytesSent)..."));
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (NET\\eth9\\BytesSent)..."));
 
     QStringList listed;
     QTimer::singleShot(0, [&listed] {
@@ -118,10 +118,10 @@ TEST_F(PerformanceWindowTest, TheKeyChosenInTheChooserReachesTheMenuCaptionWhenI
         dialog->ListBox1->setCurrentRow(0);
         dialog->ListBox1DblClick();
     });
-    UserClick(menu, form.commands(), menu.PerformanceKey);
+    UserClick(menu, form.commands(), menu.item("PerformanceKey"));
     // A key of another machine still opens the chooser on every statistic of this one.
     EXPECT_EQ(listed, (QStringList{"DISK\\KBytesRead", "KERNEL\\CPUUsage"}));
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
 }
 
 TEST_F(PerformanceWindowTest, ReloadAppliesThePerformanceSettingsItRead)
@@ -132,17 +132,17 @@ TEST_F(PerformanceWindowTest, ReloadAppliesThePerformanceSettingsItRead)
 
     writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=2\nPerformance Key=DISK\\KBytesRead\n"
                             "Performance Refresh Interval=3\n"));
-    UserClick(menu, form.commands(), menu.Reload1);
-    EXPECT_TRUE(menu.PerfK->isChecked());
+    UserClick(menu, form.commands(), menu.item("Reload1"));
+    EXPECT_TRUE(menu.item("PerfK")->isChecked());
     EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
     EXPECT_TRUE(readoutShown(form));
     EXPECT_EQ(form.performanceMonitor().performanceTimerIntervalMs(), 3000);
     EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
 
     writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=0\n"));
-    UserClick(menu, form.commands(), menu.Reload1);
-    EXPECT_TRUE(menu.PerfO->isChecked());
+    UserClick(menu, form.commands(), menu.item("Reload1"));
+    EXPECT_TRUE(menu.item("PerfO")->isChecked());
     EXPECT_TRUE(batteryShown(form));
     EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
 }

@@ -44,9 +44,9 @@ protected:
 TEST_F(TimeWindowTest, StopwatchItemTakesTheClocksPlaceAndTheKeysRunIt)
 {
     TForm1& form = *rig->form;
-    click(menu().Timer4);
-    EXPECT_TRUE(menu().Timer4->isChecked());
-    EXPECT_FALSE(menu().CounterMenu->isEnabled());
+    click(menu().item("Timer4"));
+    EXPECT_TRUE(menu().item("Timer4")->isChecked());
+    EXPECT_FALSE(menu().item("CounterMenu")->isEnabled());
     EXPECT_FALSE(form.LEDClock1->isVisibleTo(&form));
     EXPECT_TRUE(form.LEDLabel4->isVisibleTo(&form));
     EXPECT_EQ(form.LEDLabel4->caption(), "00:00/00");
@@ -59,9 +59,9 @@ TEST_F(TimeWindowTest, StopwatchItemTakesTheClocksPlaceAndTheKeysRunIt)
     key('S');
     EXPECT_EQ(form.LEDClock1->interval(), ClockTickMs);
 
-    click(menu().Timer4);
-    EXPECT_FALSE(menu().Timer4->isChecked());
-    EXPECT_TRUE(menu().CounterMenu->isEnabled());
+    click(menu().item("Timer4"));
+    EXPECT_FALSE(menu().item("Timer4")->isChecked());
+    EXPECT_TRUE(menu().item("CounterMenu")->isEnabled());
     EXPECT_TRUE(form.LEDClock1->isVisibleTo(&form));
     EXPECT_FALSE(form.LEDLabel4->isVisibleTo(&form));
 }
@@ -69,8 +69,8 @@ TEST_F(TimeWindowTest, StopwatchItemTakesTheClocksPlaceAndTheKeysRunIt)
 TEST_F(TimeWindowTest, CountdownRunsToTheBellFromTheClocksTick)
 {
     TForm1& form = *rig->form;
-    click(menu().CounterMenu);
-    EXPECT_FALSE(menu().Timer4->isEnabled());
+    click(menu().item("CounterMenu"));
+    EXPECT_FALSE(menu().item("Timer4")->isEnabled());
     // The "Timer Minutes" prompt, answered as a user would.
     QString caption;
     QTimer::singleShot(0, [&] {
@@ -94,13 +94,13 @@ TEST_F(TimeWindowTest, CountdownRunsToTheBellFromTheClocksTick)
 
 TEST_F(TimeWindowTest, ClockDisplayOffStopsTheStopwatch)
 {
-    click(menu().Timer4);
+    click(menu().item("Timer4"));
     key('s');
-    click(menu().DisplayClock);
+    click(menu().item("DisplayClock"));
     EXPECT_EQ(rig->form->LEDClock1->interval(), ClockTickMs);
     EXPECT_FALSE(rig->form->timeServices().stopwatch().running);
-    EXPECT_TRUE(menu().Timer4->isChecked());
-    EXPECT_FALSE(menu().Timer4->isEnabled());
+    EXPECT_TRUE(menu().item("Timer4")->isChecked());
+    EXPECT_FALSE(menu().item("Timer4")->isEnabled());
 }
 
 TEST_F(TimeWindowTest, TickTitlesTheBoxesWithTheTime)

@@ -63,7 +63,7 @@ TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenu
     rig->form->LoadSettingsNow();
 
     rig->form->wallpaperChanger().SetNextWallpaper();
-    EXPECT_EQ(rig->form->PopupMenu1->Delete1->text(),
+    EXPECT_EQ(rig->form->PopupMenu1->item("Delete1")->text(),
               QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
 }
 
