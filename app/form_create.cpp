@@ -1,7 +1,7 @@
 #include "app/form_create.h"
 
 #include "app/error_box.h"
-#include "app/main_window.h"
+#include "app/nubo_program.h"
 #include "resources/nubo_icons.h"
 #include "base/user_error.h"
 
@@ -13,18 +13,24 @@ constexpr int TrayIconId = 990;
 
 } // namespace
 
-std::vector<StartStep> FormCreateSteps(TForm1& form)
+std::vector<StartStep> FormCreateSteps(NuboProgram& program)
 {
-    SettingsModel& settings = form.liveSettings();
-    PerformanceMonitor& performance = form.performanceMonitor();
-    WallpaperChanger& wallpaper = form.wallpaperChanger();
+    TForm1& form = program.window();
+    SettingsModel& settings = program.settings();
+    SettingsSession& session = program.session();
+    BatteryDisplay& battery = program.battery();
+    PerformanceMonitor& performance = program.performanceMonitor();
+    WallpaperChanger& wallpaper = program.wallpaperChanger();
     return {
         {QStringLiteral("tray icon"),
-         [&form] { form.AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")), QStringLiteral("Nubo! Battery Monitor")); }},
+         [&form] {
+             form.tray().AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")),
+                                     QStringLiteral("Nubo! Battery Monitor"));
+         }},
         // The hour-chimed flag, the picture index and the current picture start cleared
         // with the features that own them; PowerSoundState starts at 0 in the battery
         // monitor, and the program directory was fixed when the window was made.
-        {QStringLiteral("settings"), [&form] { form.LoadSettingsNow(); }},
+        {QStringLiteral("settings"), [&session] { session.LoadSettings(); }},
         {QStringLiteral("CPU meter"),
          [&performance] { performance.ApplyCpuMeterCheckMark(); }},
         {QStringLiteral("wallpaper at start"),
@@ -44,10 +50,10 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
              if (settings.boolean(SettingId::Minimized))
                  settings.set(SettingId::Icons, true);
          }},
-        {QStringLiteral("battery timer"), [&form] { form.ArmBatteryTimer(); }},
+        {QStringLiteral("battery timer"), [&battery] { battery.ArmBatteryTimer(); }},
         {QStringLiteral("wallpaper timer"), [&wallpaper] { wallpaper.ArmWallpaperTimer(); }},
         {QStringLiteral("layout"), [&form] { form.ArrangeDisplays(); }},
-        {QStringLiteral("battery status"), [&form] { form.UpdateBatteryStatus(); }},
+        {QStringLiteral("battery status"), [&battery] { battery.UpdateBatteryStatus(); }},
     };
 }
 
@@ -67,7 +73,7 @@ bool RunStartSteps(const std::vector<StartStep>& steps)
     return true;
 }
 
-bool FormCreate(TForm1& form)
+bool FormCreate(NuboProgram& program)
 {
-    return RunStartSteps(FormCreateSteps(form));
+    return RunStartSteps(FormCreateSteps(program));
 }

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// The one-line prompt: caption, prompt and an edit field of at most 255 characters
-// holding `value`. OK stores the typed text in `value` and returns true; Cancel
-// leaves `value` as it was and returns false.
-bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent = nullptr);
+// The dialog of the one-line prompt `InputQuery`: caption, prompt and an edit field of at
+// most 255 characters holding `value`. OK stores the typed text in `value` and returns
+// true; Cancel leaves `value` as it was and returns false.
+bool InputQueryDialog(const QString& caption, const QString& prompt, QString& value, QWidget* parent = nullptr);

@@ -95,7 +95,7 @@ MenuItem OpensAsClick(MenuItem item)
 
 SettingsModel& Settings(const MenuClick& click)
 {
-    return click.commands.window.settings();
+    return click.commands.settings;
 }
 
 void Toggle(const MenuClick& click, Id id)
@@ -144,7 +144,7 @@ void IconsItem(const MenuClick& click)
         Settings(click).set(Id::Icons, false);
     } else {
         Settings(click).set(Id::Icons, true);
-        click.commands.window.UpdateBatteryStatus();
+        click.commands.battery.UpdateBatteryStatus();
     }
     click.commands.window.ArrangeDisplays();
 }
@@ -163,7 +163,7 @@ void PictureDirectoryItem(const MenuClick& click)
     Settings(click).set(Id::WallpaperDirectory, directory);
     const int count = c.wallpaper.CountPictures(directory);
     c.window.ShowInformation("I found " + QString::number(count) + " bitmaps and jpegs.");
-    c.window.SaveSettings();
+    c.session.SaveSettings();
     c.wallpaper.ResetPictureIndex();
 }
 
@@ -286,7 +286,7 @@ std::vector<MenuItem> buildMenuItems()
                 [](const MenuClick& c) {
                     if (PromptForInteger(c, "Change Wallpaper Interval", "Interval in seconds, 0 for No Automatic Change",
                                          Id::WallpaperChangeInterval)) {
-                        c.commands.window.SaveSettings();
+                        c.commands.session.SaveSettings();
                         c.commands.wallpaper.ArmWallpaperTimer();
                     }
                 }),
@@ -325,7 +325,7 @@ std::vector<MenuItem> buildMenuItems()
                 [](const MenuClick& c) {
                     if (PromptForInteger(c, "Performance Refresh Interval", "Interval in seconds, 0 for No Display",
                                          Id::PerformanceRefreshInterval)) {
-                        c.commands.window.SaveSettings();
+                        c.commands.session.SaveSettings();
                         c.commands.perf.ApplyPerformanceSettings();
                     }
                 }),
@@ -338,7 +338,7 @@ std::vector<MenuItem> buildMenuItems()
         Command("mAlarm", "A&larms...", top,
                 [](const MenuClick& c) {
                     c.commands.time.AlarmEditor();
-                    c.commands.window.SaveSettings();
+                    c.commands.session.SaveSettings();
                 }),
         Separator("N1", top),
         Command("Suspend", "Suspe&nd", top, [](const MenuClick& c) { c.commands.system.SuspendCommand(); }),
@@ -355,27 +355,27 @@ std::vector<MenuItem> buildMenuItems()
     }
     const std::vector<MenuItem> rest = {
         Hidden(Separator("N5", other)),
-        Command("SavePos", "&Save Options", other, [](const MenuClick& c) { c.commands.window.SaveSettings(); }),
+        Command("SavePos", "&Save Options", other, [](const MenuClick& c) { c.commands.session.SaveSettings(); }),
         Submenu("OlderAPM", "&Allow for Older APM", other),
         Command("BatteryLife1", "&Battery Life Setup...", olderApm,
                 [](const MenuClick& c) {
                     if (PromptForInteger(c, "Battery Life Setup", "Win95 needs the Battery Life (mins) for some Laptops",
                                          Id::BatteryLife))
-                        c.commands.window.SaveSettings();
+                        c.commands.session.SaveSettings();
                 }),
         Command("UpdateInterval", "&Update Interval...", olderApm,
                 [](const MenuClick& c) {
                     if (PromptForInteger(c, "Update Interval", "Battery Check interval in seconds, 0 for Automatic",
                                          Id::UpdateInterval)) {
-                        c.commands.window.SaveSettings();
-                        c.commands.window.ArmBatteryTimer();
+                        c.commands.session.SaveSettings();
+                        c.commands.battery.ArmBatteryTimer();
                     }
                 }),
         Command("Configuration1", "Edit &Configuration File...", other,
                 [](const MenuClick& c) { c.commands.system.EditConfiguration(); }),
-        Command("Reload1", "&Reload Configuration", other, [](const MenuClick& c) { c.commands.window.ReloadConfiguration(); }),
+        Command("Reload1", "&Reload Configuration", other, [](const MenuClick& c) { c.commands.session.ReloadConfiguration(); }),
         Separator("N2", top),
-        Command("Exit", "E&xit", top, [](const MenuClick& c) { c.commands.window.ExitCommand(); }),
+        Command("Exit", "E&xit", top, [](const MenuClick& c) { c.commands.session.ExitCommand(); }),
     };
     items.insert(items.end(), rest.begin(), rest.end());
     return items;

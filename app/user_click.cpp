@@ -11,5 +11,5 @@ void UserClick(PopupMenu& menu, const CommandSet& commands, QAction* sender)
     if (const MenuItem* row = menu.row(sender); row && row->branch)
         row->branch({menu, commands});
     commands.window.HideTaskbarButton();
-    commands.window.UpdateBatteryStatus();
+    commands.battery.UpdateBatteryStatus();
 }

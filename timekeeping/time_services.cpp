@@ -7,6 +7,7 @@
 #include "config/settings_model.h"
 #include "config/settings_saver.h"
 #include "platform/sound_output.h"
+#include "timekeeping/clock_ticker.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/voice_segments.h"
 
@@ -40,13 +41,13 @@ int RunningTickMs(double screenRefreshHz)
     return std::max(MinRunningTickMs, int(std::ceil(1000.0 / screenRefreshHz)));
 }
 
-TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, SettingsModel& settings, SettingsSaver& saver,
-                           TimeView& view, int runningTickMs, QLocale locale)
-    : m_sound(sound)
-    , m_clock(clock)
-    , m_settings(settings)
-    , m_alarms(settings)
-    , m_saver(saver)
+TimeServices::TimeServices(Services services, TimeView& view, int runningTickMs, QLocale locale)
+    : m_sound(services.sound)
+    , m_clock(services.clock)
+    , m_settings(services.settings)
+    , m_alarms(services.settings)
+    , m_saver(services.saver)
+    , m_ticker(services.ticker)
     , m_view(view)
     , m_runningTickMs(std::max(runningTickMs, 1))
     , m_locale(std::move(locale))
@@ -218,7 +219,7 @@ void TimeServices::ClockModeOff()
 
 void TimeServices::SetClockInterval(int milliseconds)
 {
-    m_view.setClockInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
+    m_ticker.setInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
 }
 
 void TimeServices::showTimerMode(TimerMode mode)

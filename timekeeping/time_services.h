@@ -10,6 +10,7 @@
 #include <QString>
 
 class Clock;
+class ClockTicker;
 class SettingsModel;
 class SettingsSaver;
 class SoundOutput;
@@ -18,8 +19,6 @@ class SoundOutput;
 class TimeView {
 public:
     virtual ~TimeView() = default;
-    // The tick interval of LEDClock1, in milliseconds.
-    virtual void setClockInterval(int milliseconds) = 0;
     // The check marks and enabled states of `Timer4` and `CounterMenu` for the mode,
     // and LEDClock1 or, for the stopwatch and countdown, LEDLabel4 shown.
     virtual void showTimerMode(TimerMode mode) = 0;
@@ -41,14 +40,19 @@ int RunningTickMs(double screenRefreshHz);
 
 // The time services: the clock tick with the alarms, the hourly chime and the tray tip;
 // sound playback and the talking clock; the stopwatch and countdown; the alarm editor.
-// The settings they work on are "Chimer" and the six alarms; the clock tick saves them
-// through `saver` whenever an alarm becomes due.
 class TimeServices final : public TimeCommands {
 public:
     static constexpr double RingWindowDays = 0.0005;  // 43.2 seconds
 
-    TimeServices(SoundOutput& sound, const Clock& clock, SettingsModel& settings, SettingsSaver& saver,
-                 TimeView& view, int runningTickMs = 16, QLocale locale = QLocale());
+    struct Services {
+        SoundOutput& sound;
+        const Clock& clock;
+        SettingsModel& settings;  // "Chimer" and the six alarms
+        SettingsSaver& saver;     // the clock tick saves whenever an alarm becomes due
+        ClockTicker& ticker;      // LEDClock1's timer: its interval follows the modes
+    };
+
+    TimeServices(Services services, TimeView& view, int runningTickMs = 16, QLocale locale = QLocale());
 
     // `LEDClock1Timer`: one tick, strictly in this order: stopwatch read-out, countdown,
     // application title, alarm slots 1 to 6, tray tip in second 0, hourly chime. Every
@@ -97,6 +101,7 @@ private:
     SettingsModel& m_settings;
     AlarmSlots m_alarms;
     SettingsSaver& m_saver;
+    ClockTicker& m_ticker;
     TimeView& m_view;
     int m_runningTickMs;
     QLocale m_locale;

@@ -212,9 +212,9 @@ TEST_F(MenuBindings, AChangeOfAKeyMovesItsMarkAndAClickChangesTheKey)
 {
     auto rig = makeRig();
     TForm1& form = *rig->form;
-    form.LoadSettingsNow();
-    SettingsModel& settings = form.liveSettings();
-    PopupMenu& popup = *form.PopupMenu1;
+    rig->session().LoadSettings();
+    SettingsModel& settings = rig->settings();
+    PopupMenu& popup = form.menu();
     const auto click = [&popup](QAction* item) {
         if (item->menu())
             emit item->menu()->aboutToShow();

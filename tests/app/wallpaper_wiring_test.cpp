@@ -60,10 +60,10 @@ TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenu
         ASSERT_TRUE(WriteFileBytes(pictures() + QLatin1String(name), "BM"));
     writeIni(QStringLiteral("Wallpaper Random=0\nWallpaper Sequential=0\nWallPaper Directory=%1\n").arg(pictures()));
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
 
-    rig->form->wallpaperChanger().SetNextWallpaper();
-    EXPECT_EQ(rig->form->PopupMenu1->item("Delete1")->text(),
+    rig->program->wallpaperChanger().SetNextWallpaper();
+    EXPECT_EQ(rig->menu().item("Delete1")->text(),
               QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
 }
 
@@ -72,9 +72,9 @@ TEST_F(WallpaperWiringTest, PortableCopyWritesTheBitmapIntoItsProgramDirectory)
     ASSERT_TRUE(MakeJpeg(pictures() + QStringLiteral("photo.jpg"), 12, 8));
     writeIni(QStringLiteral("WallPaper Directory=%1\n").arg(pictures()));
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
 
-    rig->form->wallpaperChanger().SetNextWallpaper();
+    rig->program->wallpaperChanger().SetNextWallpaper();
     EXPECT_EQ(QFileInfo(programDirectory() + QStringLiteral("NuboWall.bmp")).size(), 54 + 36 * 8);
 }
 

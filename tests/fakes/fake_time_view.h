@@ -12,7 +12,6 @@
 // or look at the state of that moment.
 class FakeTimeView final : public TimeView, public SettingsSaver {
 public:
-    void setClockInterval(int milliseconds) override { clockInterval = milliseconds; }
     void showTimerMode(TimerMode newMode) override { mode = newMode; }
     void setReadout(const QString& text) override { readouts << text; }
     void setApplicationTitle(const QString& title) override { titles << title; }
@@ -43,7 +42,6 @@ public:
 
     QString readout() const { return readouts.isEmpty() ? QString() : readouts.last(); }
 
-    int clockInterval = ClockTickMs;
     TimerMode mode = TimerMode::Clock;
     QStringList readouts;
     QStringList titles;

@@ -24,12 +24,14 @@ public:
 // The prompt answers with `promptReply` (nullopt: Cancel); the timer mode and the
 // countdown state are set by the test.
 class RecordingMenuCommands : public WindowCommands,
+                              public SessionCommands,
+                              public BatteryCommands,
                               public TimeCommands,
                               public PerfCommands,
                               public WallpaperCommands,
                               public SystemCommands {
 public:
-    CommandSet targets() { return {*this, *this, *this, *this, *this}; }
+    CommandSet targets() { return {store, *this, *this, *this, *this, *this, *this, *this}; }
 
     QStringList calls;
     DeclaredSettings store;
@@ -38,8 +40,6 @@ public:
     TimerMode mode = TimerMode::Clock;
     bool countdownRunning = false;
     int countdownMinutes = 0;
-
-    SettingsModel& settings() override { return store; }
 
     void HideTaskbarButton() override { calls << "HideTaskbarButton"; }
     void UpdateBatteryStatus() override { calls << "UpdateBatteryStatus"; }

@@ -1,5 +1,6 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tick_timer.h"
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
 #include "base/date_time.h"
@@ -42,7 +43,8 @@ protected:
     FakeTimeView view;
     SettingsModel settings;
     AlarmSlots alarms{settings};
-    TimeServices time{sound, clock, settings, view, view, 16, QLocale(QLocale::English, QLocale::UnitedStates)};
+    ClockTicker ticker{clock, std::make_unique<FakeTickTimer>()};
+    TimeServices time{{sound, clock, settings, view, ticker}, view, 16, QLocale(QLocale::English, QLocale::UnitedStates)};
 };
 
 const Play AlarmRing{QStringLiteral("ALARM.WAV"), 5, {}};

@@ -1,5 +1,6 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tick_timer.h"
 #include "fakes/fake_time_view.h"
 #include "config/settings_model.h"
 #include "timekeeping/time_services.h"
@@ -48,7 +49,8 @@ TEST(SayTheTime, PlaysTheRangesOfTheSegmentsFromTheVoiceFile)
     FakeSoundOutput sound;
     FakeTimeView view;
     SettingsModel settings;
-    TimeServices time(sound, clock, settings, view, view);
+    ClockTicker ticker(clock, std::make_unique<FakeTickTimer>());
+    TimeServices time({sound, clock, settings, view, ticker}, view);
     time.SayTheTime();
     const std::vector<WaveRange> expected{{16045, 16559}, {14768, 15574}, {3322, 3720}, {9799, 10175}, {13576, 14261}};
     ASSERT_EQ(sound.plays().size(), 1);

@@ -1,4 +1,4 @@
-#include "tray/tray_icon_form.h"
+#include "tray/tray_icon.h"
 #include "fakes/fake_tray_service.h"
 
 #include <QCoreApplication>
@@ -21,10 +21,11 @@ QIcon solidIcon(Qt::GlobalColor color)
     return QIcon(pixmap);
 }
 
-// A form over a recording notification area; `tray` stays owned by the form.
+// A window with its icon in a recording notification area; `tray` stays owned by the icon.
 struct FormWithFakeTray {
     FakeTrayService* tray = new FakeTrayService;
-    TTrayIconForm form {std::unique_ptr<TrayService>(tray), nullptr, Qt::Tool};
+    QWidget window {nullptr, Qt::Tool};
+    TrayIcon icon {std::unique_ptr<TrayService>(tray), window};
     QIcon mainIcon = solidIcon(Qt::green);
     QMenu menu;
 
@@ -42,12 +43,12 @@ bool processUntil(Predicate done)
     return done();
 }
 
-TEST(TrayIconForm, PressOnTheIconOpensThePopupMenuAtTheCursor)
+TEST(TrayIcon, PressOnTheIconOpensThePopupMenuAtTheCursor)
 {
     FormWithFakeTray f;
     f.menu.addAction("E&xit");
-    f.form.setPopupMenu(&f.menu);
-    f.form.AddTrayIcon(990, f.mainIcon, "Nubo! Battery Monitor");
+    f.icon.setPopupMenu(&f.menu);
+    f.icon.AddTrayIcon(990, f.mainIcon, "Nubo! Battery Monitor");
     QCursor::setPos(300, 200);
 
     f.tray->press();
@@ -60,95 +61,95 @@ TEST(TrayIconForm, PressOnTheIconOpensThePopupMenuAtTheCursor)
     EXPECT_NE(f.menu.pos(), QCursor::pos());
 }
 
-TEST(TrayIconForm, PressOpensNothingWithoutMenuOrIcon)
+TEST(TrayIcon, PressOpensNothingWithoutMenuOrIcon)
 {
     {
         FormWithFakeTray f;
-        f.form.AddTrayIcon(990, f.mainIcon, "t");
+        f.icon.AddTrayIcon(990, f.mainIcon, "t");
         f.tray->press();  // no menu set: nothing to open, nothing to crash on
-        EXPECT_EQ(f.form.popupMenu(), nullptr);
+        EXPECT_EQ(f.icon.popupMenu(), nullptr);
     }
     {
         FormWithFakeTray f;
-        f.form.setPopupMenu(&f.menu);
+        f.icon.setPopupMenu(&f.menu);
         f.tray->press();  // no icon added yet
         EXPECT_FALSE(f.menu.isVisible());
     }
     {
         FormWithFakeTray f;
         auto* menu = new QMenu;
-        f.form.setPopupMenu(menu);
-        f.form.AddTrayIcon(990, f.mainIcon, "t");
+        f.icon.setPopupMenu(menu);
+        f.icon.AddTrayIcon(990, f.mainIcon, "t");
         delete menu;
         f.tray->press();
-        EXPECT_EQ(f.form.popupMenu(), nullptr);
+        EXPECT_EQ(f.icon.popupMenu(), nullptr);
     }
 }
 
-TEST(TrayIconForm, ClosingTheWindowRemovesTheIcon)
+TEST(TrayIcon, ClosingTheWindowRemovesTheIcon)
 {
     FormWithFakeTray f;
-    f.form.show();
-    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    f.window.show();
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
     ASSERT_TRUE(f.tray->shown());
-    f.form.close();
+    f.icon.FormClose();
     EXPECT_FALSE(f.tray->shown());
     EXPECT_EQ(f.tray->requests, (QStringList {"add mainicon \"t\"", "remove"}));
-    EXPECT_TRUE(f.form.trayAdded());
+    EXPECT_TRUE(f.icon.trayAdded());
 }
 
-TEST(TrayIconForm, RegistersUnderItsOwnNativeWindowOnceThereIsOne)
+TEST(TrayIcon, RegistersUnderItsOwnNativeWindowOnceThereIsOne)
 {
     FormWithFakeTray f;
-    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
     // Adding before the window is shown creates no native window: the start sequence sets
     // the window flags after the tray icon, and a window made before would be made again.
-    EXPECT_EQ(f.form.internalWinId(), 0u);
-    EXPECT_EQ(f.form.trayWnd(), 0u);
-    f.form.show();
-    f.form.SetTrayTip("u");
-    EXPECT_EQ(f.form.trayWnd(), static_cast<quintptr>(f.form.winId()));
+    EXPECT_EQ(f.window.internalWinId(), 0u);
+    EXPECT_EQ(f.icon.trayWnd(), 0u);
+    f.window.show();
+    f.icon.SetTrayTip("u");
+    EXPECT_EQ(f.icon.trayWnd(), static_cast<quintptr>(f.window.winId()));
     EXPECT_EQ(f.tray->requests, (QStringList {"add mainicon \"t\"", "modify tip=\"u\""}))
         << "the first native window does not add the icon again";
 }
 
-TEST(TrayIconForm, ShowsTheIconOnceTheTrayAppears)
+TEST(TrayIcon, ShowsTheIconOnceTheTrayAppears)
 {
     FormWithFakeTray f;
-    f.form.setTrayRetry(10ms, 50);
+    f.icon.setTrayRetry(10ms, 50);
     f.tray->setAvailable(false);
-    f.form.AddTrayIcon(990, f.mainIcon, "t");
-    f.form.SetTrayTip("Battery");
-    ASSERT_FALSE(f.form.trayShown());
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
+    f.icon.SetTrayTip("Battery");
+    ASSERT_FALSE(f.icon.trayShown());
 
     // The add and two retries find no tray.
     ASSERT_TRUE(processUntil([&] { return f.tray->requests.size() >= 3; }));
-    EXPECT_TRUE(f.form.retryingTray());
+    EXPECT_TRUE(f.icon.retryingTray());
     f.tray->setAvailable(true);
     EXPECT_TRUE(processUntil([&] { return f.tray->shown(); }));
     EXPECT_EQ(f.tray->requests.last(), "add mainicon \"Battery\"");
-    EXPECT_FALSE(f.form.retryingTray()) << "once shown, the retries stop";
+    EXPECT_FALSE(f.icon.retryingTray()) << "once shown, the retries stop";
 }
 
-TEST(TrayIconForm, GivesUpAfterTheLastAttempt)
+TEST(TrayIcon, GivesUpAfterTheLastAttempt)
 {
     FormWithFakeTray f;
-    f.form.setTrayRetry(5ms, 3);
+    f.icon.setTrayRetry(5ms, 3);
     f.tray->setAvailable(false);
-    f.form.AddTrayIcon(990, f.mainIcon, "t");
-    EXPECT_TRUE(processUntil([&] { return !f.form.retryingTray(); }));
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
+    EXPECT_TRUE(processUntil([&] { return !f.icon.retryingTray(); }));
     // The add itself and three attempts, all refused.
     EXPECT_EQ(f.tray->requests, QStringList(4, "add mainicon \"t\" (refused)"));
 }
 
-TEST(TrayIconForm, NoRetryAfterClose)
+TEST(TrayIcon, NoRetryAfterClose)
 {
     FormWithFakeTray f;
-    f.form.setTrayRetry(5ms, 10);
+    f.icon.setTrayRetry(5ms, 10);
     f.tray->setAvailable(false);
-    f.form.AddTrayIcon(990, f.mainIcon, "t");
-    f.form.close();
-    EXPECT_FALSE(f.form.retryingTray());
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
+    f.icon.FormClose();
+    EXPECT_FALSE(f.icon.retryingTray());
     f.tray->setAvailable(true);
     QCoreApplication::processEvents();
     EXPECT_FALSE(f.tray->shown());

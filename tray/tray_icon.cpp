@@ -1,73 +1,64 @@
-#include "tray/tray_icon_form.h"
+#include "tray/tray_icon.h"
 
-#include "tray/system_tray_service.h"
-#include "tray/tray_service.h"
 #include "platform/x11/x11_window.h"
+#include "tray/tray_service.h"
 
-#include <QCloseEvent>
 #include <QCursor>
 #include <QMenu>
+#include <QWidget>
 
-TTrayIconForm::TTrayIconForm(QWidget* parent, Qt::WindowFlags flags)
-    : TTrayIconForm(std::make_unique<SystemTrayService>(), parent, flags)
-{
-}
-
-TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* parent,
-                             Qt::WindowFlags flags)
-    : QWidget(parent, flags)
-    , m_service(std::move(service))
+TrayIcon::TrayIcon(std::unique_ptr<TrayService> service, QWidget& window)
+    : m_service(std::move(service))
     // Asking for the window does not create it: made before the start sequence has set the
     // window flags, it would be made again for them.
-    , m_notifier(*m_service, [this] { return ExistingNativeWindow(this); })
+    , m_notifier(*m_service, [&window] { return ExistingNativeWindow(&window); })
 {
-    connect(m_service.get(), &TrayService::pressed, this, &TTrayIconForm::openPopupMenuAtCursor);
+    connect(m_service.get(), &TrayService::pressed, this, &TrayIcon::openPopupMenuAtCursor);
     m_retryTimer.setInterval(std::chrono::seconds(2));
-    connect(&m_retryTimer, &QTimer::timeout, this, &TTrayIconForm::retryTray);
+    connect(&m_retryTimer, &QTimer::timeout, this, &TrayIcon::retryTray);
 }
 
-TTrayIconForm::~TTrayIconForm() = default;
+TrayIcon::~TrayIcon() = default;
 
-void TTrayIconForm::AddTrayIcon(int id, const QIcon& icon, const QString& tip)
+void TrayIcon::AddTrayIcon(int id, const QIcon& icon, const QString& tip)
 {
     m_notifier.AddTrayIcon(id, icon, tip);
     startRetryIfWaiting();
 }
 
-void TTrayIconForm::SetTrayIcon(const QIcon& icon)
+void TrayIcon::SetTrayIcon(const QIcon& icon)
 {
     m_notifier.SetTrayIcon(icon);
 }
 
-void TTrayIconForm::SetTrayTip(const QString& text)
+void TrayIcon::SetTrayTip(const QString& text)
 {
     m_notifier.SetTrayTip(text);
 }
 
-void TTrayIconForm::setPopupMenu(QMenu* menu)
+void TrayIcon::setPopupMenu(QMenu* menu)
 {
     m_popupMenu = menu;
 }
 
-QMenu* TTrayIconForm::popupMenu() const
+QMenu* TrayIcon::popupMenu() const
 {
     return m_popupMenu;
 }
 
-void TTrayIconForm::setTrayRetry(std::chrono::milliseconds interval, int attempts)
+void TrayIcon::setTrayRetry(std::chrono::milliseconds interval, int attempts)
 {
     m_retryTimer.setInterval(interval);
     m_retryAttempts = attempts;
 }
 
-void TTrayIconForm::closeEvent(QCloseEvent* event)
+void TrayIcon::FormClose()
 {
     m_notifier.FormClose();
     m_retryTimer.stop();
-    QWidget::closeEvent(event);
 }
 
-void TTrayIconForm::openPopupMenuAtCursor()
+void TrayIcon::openPopupMenuAtCursor()
 {
     if (m_notifier.trayId() == 0 || !m_popupMenu)
         return;
@@ -79,7 +70,7 @@ void TTrayIconForm::openPopupMenuAtCursor()
     m_popupMenu->popup(QCursor::pos());
 }
 
-void TTrayIconForm::startRetryIfWaiting()
+void TrayIcon::startRetryIfWaiting()
 {
     m_retryTimer.stop();
     if (!m_notifier.waitingForTray())
@@ -89,7 +80,7 @@ void TTrayIconForm::startRetryIfWaiting()
         m_retryTimer.start();
 }
 
-void TTrayIconForm::retryTray()
+void TrayIcon::retryTray()
 {
     --m_retriesLeft;
     if (m_notifier.retryAdd() || !m_notifier.waitingForTray() || m_retriesLeft <= 0)

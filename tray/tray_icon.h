@@ -3,30 +3,31 @@
 #include "tray/tray_notifier.h"
 #include "tray/tray_service.h"
 
-#include <QIcon>
+#include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QWidget>
 #include <chrono>
 #include <memory>
 
 class QMenu;
+class QWidget;
 
-// A window with one icon in the notification area. Both a left and a right press on
-// the icon open the window's pop-up menu at the mouse position; closing the window
-// removes the icon.
-class TTrayIconForm : public QWidget {
+// The main window's one icon in the notification area. Both a left and a right press on
+// the icon open the window's pop-up menu at the mouse position; the window's close takes
+// the icon away (FormClose).
+class TrayIcon : public QObject {
     Q_OBJECT
 public:
-    explicit TTrayIconForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
-    // For a notification area other than the desktop's (tests pass a recording one).
-    explicit TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* parent = nullptr,
-                           Qt::WindowFlags flags = {});
-    ~TTrayIconForm() override;
+    // `window` owns the icon and must outlive it; `service` is the notification area (the
+    // desktop's, or a recording one in tests).
+    TrayIcon(std::unique_ptr<TrayService> service, QWidget& window);
+    ~TrayIcon() override;
 
     void AddTrayIcon(int id, const QIcon& icon, const QString& tip);
     void SetTrayIcon(const QIcon& icon);
     void SetTrayTip(const QString& text);
+    // The window closes: the icon goes, and no retry brings it back.
+    void FormClose();
 
     void setPopupMenu(QMenu* menu);
     QMenu* popupMenu() const;
@@ -44,10 +45,6 @@ public:
     void setTrayRetry(std::chrono::milliseconds interval, int attempts);
     // Another add is due: the icon waits for a notification area and attempts are left.
     bool retryingTray() const { return m_retryTimer.isActive(); }
-
-protected:
-    // FormClose: removes the icon; the close itself goes on as the subclass decides.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void openPopupMenuAtCursor();
