@@ -19,14 +19,15 @@
 
 namespace {
 
-// ShowMessage: its caption is the application title, which the clock keeps at the time.
-void ShowMessage(const QString& text)
+// `ShowMessage`'s box: its caption is the application title, which the clock keeps at the
+// time.
+void InformationBox(const QString& text)
 {
     QMessageBox::information(DialogOwner(), ApplicationTitle(), text);
 }
 
 // A box with the buttons OK and Cancel; true for OK.
-bool Confirm(const QString& caption, const QString& text)
+bool OkCancelBox(const QString& caption, const QString& text)
 {
     return QMessageBox::question(DialogOwner(), caption, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
            == QMessageBox::Ok;
@@ -111,10 +112,10 @@ QString TimeWindowView::batteryChargeText() const
 
 void TimeWindowView::showMessage(const QString& text)
 {
-    ShowMessage(text);
+    InformationBox(text);
 }
 
-bool TimeWindowView::inputQuery(const QString& caption, const QString& prompt, QString& value)
+bool TimeWindowView::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     return InputQueryDialog(caption, prompt, value, DialogOwner());
 }
@@ -165,17 +166,17 @@ void PerformanceWindowView::showKeyChooser()
 
 bool ShellWindowView::confirm(const QString& caption, const QString& text)
 {
-    return Confirm(caption, text);
+    return OkCancelBox(caption, text);
 }
 
-bool ShellWindowView::inputQuery(const QString& caption, const QString& prompt, QString& value)
+bool ShellWindowView::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
     return InputQueryDialog(caption, prompt, value, DialogOwner());
 }
 
 void ShellWindowView::showMessage(const QString& text)
 {
-    ShowMessage(text);
+    InformationBox(text);
 }
 
 void ShellWindowView::showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage)
@@ -193,7 +194,7 @@ void WallpaperWindowView::setDeleteCaption(const QString& caption)
 
 bool WallpaperWindowView::confirmDelete()
 {
-    return Confirm(QStringLiteral("Nubo! Wallpaper"), QStringLiteral("Delete Current Picture ?"));
+    return OkCancelBox(QStringLiteral("Nubo! Wallpaper"), QStringLiteral("Delete Current Picture ?"));
 }
 
 void WallpaperWindowView::reportError(const QString& text)

@@ -38,7 +38,7 @@ public:
     QString batteryTimeText() const override;
     QString batteryChargeText() const override;
     void showMessage(const QString& text) override;
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void editAlarms(AlarmSlots& alarms) override;
 
 private:
@@ -65,7 +65,7 @@ private:
 class ShellWindowView final : public ShellView {
 public:
     bool confirm(const QString& caption, const QString& text) override;
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override;
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override;
     void showMessage(const QString& text) override;
     void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override;
 };

@@ -9,7 +9,8 @@ inline constexpr int AlarmCount = 6;
 inline constexpr int UserCommandCount = 9;
 
 // Every option that NUBO.INI holds. The declaration table in setting_declarations.cpp
-// gives each its key, type and default; LoadSettings and SaveSettings walk that table.
+// gives each its key, type and default; ReadSettingsFile and WriteSettingsFile walk
+// that table.
 enum class SettingId {
     Top,
     Left,
@@ -82,7 +83,7 @@ struct SettingDeclaration {
     bool written;        // false for the keys only the user writes (user commands)
 };
 
-// Every key, once: the written keys in the order SaveSettings writes them, then the
+// Every key, once: the written keys in the order WriteSettingsFile writes them, then the
 // keys that are only read.
 const std::vector<SettingDeclaration>& SettingDeclarations();
 // The position of a key in SettingDeclarations(); throws std::out_of_range for a key
@@ -90,10 +91,10 @@ const std::vector<SettingDeclaration>& SettingDeclarations();
 std::size_t SettingIndex(SettingKey key);
 const SettingDeclaration& FindSettingDeclaration(SettingKey key);  // throws std::out_of_range
 
-// The order SaveSettings writes the keys in.
+// The order WriteSettingsFile writes the keys in.
 const std::vector<const SettingDeclaration*>& SettingsWriteOrder();
 
-// The order LoadSettings reads the keys in, each with the spelling it is read under
+// The order ReadSettingsFile reads the keys in, each with the spelling it is read under
 // (the picture directory is read as "Wallpaper Directory", the same entry as the
 // written "WallPaper Directory"). It matters when a read fails: keys after it are
 // left as they were.

@@ -94,7 +94,7 @@ QString SettingsFilePath(const QString& programDirectory)
     return programDirectory + candidates.first();
 }
 
-LoadReport LoadSettings(const QString& iniPath, SettingsModel& settings, const Clock& clock)
+LoadReport ReadSettingsFile(const QString& iniPath, SettingsModel& settings, const Clock& clock)
 {
     LoadReport report;
     IniFile::removeStaleTemporaries(iniPath);
@@ -128,7 +128,7 @@ LoadReport LoadSettings(const QString& iniPath, SettingsModel& settings, const C
     return report;
 }
 
-void SaveSettings(const QString& iniPath, const SettingsModel& settings, const std::vector<UnreadValue>& unread)
+void WriteSettingsFile(const QString& iniPath, const SettingsModel& settings, const std::vector<UnreadValue>& unread)
 {
     std::optional<IniFile> file = IniFile::load(iniPath);
     if (!file)

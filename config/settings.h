@@ -39,10 +39,10 @@ struct LoadReport {
 // every other key is still read. A file that exists but cannot be read loads as the
 // defaults, with the reason in the report. Removes the temporary files that saves
 // of processes no longer running left beside the file.
-LoadReport LoadSettings(const QString& iniPath, SettingsModel& settings, const Clock& clock);
+LoadReport ReadSettingsFile(const QString& iniPath, SettingsModel& settings, const Clock& clock);
 
 // Writes every written key of the model into the file in one atomic replacement,
 // keeping all other content of the file, and the text of each key in `unread` whose
 // value is still the one it was loaded as. Throws UserError("Unable to write to
 // <path>") and leaves the file as it was when the new text cannot be put in its place.
-void SaveSettings(const QString& iniPath, const SettingsModel& settings, const std::vector<UnreadValue>& unread = {});
+void WriteSettingsFile(const QString& iniPath, const SettingsModel& settings, const std::vector<UnreadValue>& unread = {});

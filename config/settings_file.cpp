@@ -22,7 +22,7 @@ QString backupName(const QString& file)
 
 QString SettingsFile::load(const QString& path, SettingsModel& settings, const Clock& clock, const QString& savePath)
 {
-    const LoadReport report = LoadSettings(path, settings, clock);
+    const LoadReport report = ReadSettingsFile(path, settings, clock);
     m_unread = report.unread;
     m_unreadableFile.clear();
     QStringList messages = report.errors;
@@ -56,6 +56,6 @@ QString SettingsFile::save(const QString& path, const SettingsModel& settings)
         m_unreadableFile.clear();
         m_unread.clear();
     }
-    SaveSettings(path, settings, m_unread);
+    WriteSettingsFile(path, settings, m_unread);
     return notice;
 }

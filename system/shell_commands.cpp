@@ -70,7 +70,7 @@ void ShellCommands::ShutDownCommand()
 void ShellCommands::RunCommand()
 {
     QString command = m_services.settings.text(SettingId::LastRun);
-    if (!m_view.inputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), command))
+    if (!m_view.InputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), command))
         return;
     m_services.settings.set({SettingId::LastRun}, command);
     m_services.launcher.LaunchCommand(command);

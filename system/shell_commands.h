@@ -26,7 +26,7 @@ public:
     virtual bool confirm(const QString& caption, const QString& text) = 0;
     // The one-line prompt. OK stores the typed text in `value` and returns true;
     // Cancel leaves `value` unchanged and returns false.
-    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // An information box with an OK button.
     virtual void showMessage(const QString& text) = 0;
     // The about box, modal; its "&Go to Home Page" button runs goToHomePage.

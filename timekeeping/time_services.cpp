@@ -293,7 +293,7 @@ void TimeServices::CountdownStart()
 void TimeServices::CountdownTimeSet()
 {
     QString text = QString::number(m_countdown.minutes);
-    if (!m_view.inputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
+    if (!m_view.InputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
         return;
     const int minutes = StrToInt(text);
     // The end is the start plus the minutes; an hour or more would not show on the

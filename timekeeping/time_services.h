@@ -29,7 +29,7 @@ public:
     virtual QString batteryChargeText() const = 0;     // LEDLabel2
     // ShowMessage: modal; ticks go on while it is open.
     virtual void showMessage(const QString& text) = 0;
-    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // The alarm editor `TAlarmForm`, modal, on the slots.
     virtual void editAlarms(AlarmSlots& alarms) = 0;
 };

@@ -59,7 +59,7 @@ protected:
 TEST_F(SettingsTest, NoFileGivesTheDefaultsAndCreatesNoFile)
 {
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
 
     EXPECT_FALSE(QFile::exists(iniPath()));
     EXPECT_EQ(store.get({SettingId::Left}), SettingValue(396));
@@ -124,13 +124,13 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
     for (const ValueCase& c : cases) {
         writeIni(QByteArray("[NUBO]\n") + c.line + "\n");
         SettingsModel store;
-        LoadSettings(iniPath(), store, m_clock);
+        ReadSettingsFile(iniPath(), store, m_clock);
         EXPECT_EQ(store.get(c.key), c.expected) << "line: " << c.line;
     }
 
     writeIni(("[NUBO]\nWallpaper Directory=" + long1024 + "\n").toLatin1());
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QString(1023, u'd')));
 }
 
@@ -156,7 +156,7 @@ TEST_F(SettingsTest, ReadOrder)
         "Alarm-6 ON", "Alarm-6 Daily", "Alarm-6 Message", "Alarm-6 Time",
     };
     RecordingStore store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     QStringList read;
     for (const SettingKey& key : store.m_order)
         read.append(FindSettingDeclaration(key).iniKey.toLower());
@@ -171,7 +171,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyInTheWriteOrderWithDefaultValues)
     SettingsModel store;
     for (int n = 1; n <= 6; ++n)
         store.set({SettingId::AlarmTime, n}, EncodeDateTime({2026, 1, 1}, QTime(7, n)));
-    SaveSettings(iniPath(), store);
+    WriteSettingsFile(iniPath(), store);
 
     QFile expected(QStringLiteral(NUBO_TEST_DATA_DIR "/config/defaults_saved.ini"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
@@ -189,10 +189,10 @@ TEST_F(SettingsTest, SaveLoadRoundTrip)
     saved.set({SettingId::AlarmOn, 5}, true);
     saved.set({SettingId::AlarmTime, 5}, EncodeDateTime({1850, 7, 4}, {23, 59, 59}));
     saved.set({SettingId::AlarmMessage, 5}, QStringLiteral("Caf\u00e9 = open"));
-    SaveSettings(iniPath(), saved);
+    WriteSettingsFile(iniPath(), saved);
 
     SettingsModel loaded;
-    LoadSettings(iniPath(), loaded, m_clock);
+    ReadSettingsFile(iniPath(), loaded, m_clock);
     for (const SettingDeclaration* declaration : SettingsWriteOrder()) {
         if (declaration->key.id == SettingId::LastRun)
             continue;  // its default is one blank, which reads back trimmed
@@ -215,10 +215,10 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
              "[After]\r\n"
              "x=y\r\n");
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QStringLiteral("/home/me/Pictures/")));
     store.set({SettingId::WallpaperDirectory}, QStringLiteral("/srv/walls/"));
-    SaveSettings(iniPath(), store);
+    WriteSettingsFile(iniPath(), store);
 
     const QByteArray saved = readIni();
     EXPECT_TRUE(saved.startsWith("; my settings\r\n"
@@ -255,7 +255,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
              "Alarm-5 Time=1998-03-15T19:30\n"
              "Alarm-6 Daily=1\n");
     SettingsModel store;
-    const LoadReport report = LoadSettings(iniPath(), store, m_clock);
+    const LoadReport report = ReadSettingsFile(iniPath(), store, m_clock);
 
     EXPECT_EQ(report.errors, QStringList({"'2023-02-29' is not a valid date and time"}));
     EXPECT_FALSE(report.fileProblem);
@@ -271,7 +271,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
     EXPECT_EQ(store.get({SettingId::AlarmTime, 5}), SettingValue(EncodeDateTime({1998, 3, 15}, {19, 30})));
     EXPECT_EQ(store.get({SettingId::AlarmDaily, 6}), SettingValue(true));
 
-    SaveSettings(iniPath(), store, report.unread);
+    WriteSettingsFile(iniPath(), store, report.unread);
     QByteArray saved = readIni();
     for (const char* kept : {"\nBattery Life=abc\n", "\nAlarm-2 Time=2023-02-29\n", "\nAlarm-4 Time=\n",
                              "\nAlarm-3 Time=2026-01-02 07:00:00\n", "\nAlarm-3 Message=third\n",
@@ -280,7 +280,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
 
     store.set({SettingId::BatteryLife}, 300);
     store.set({SettingId::AlarmTime, 2}, EncodeDateTime({2023, 3, 1}, {6, 0}));
-    SaveSettings(iniPath(), store, report.unread);
+    WriteSettingsFile(iniPath(), store, report.unread);
     saved = readIni();
     EXPECT_TRUE(saved.contains("\nBattery Life=300\n"));
     EXPECT_TRUE(saved.contains("\nAlarm-2 Time=2023-03-01 06:00:00\n"));
@@ -291,7 +291,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)
 {
     const QString missingDir = m_dir.filePath("gone/NUBO.INI");
     try {
-        SaveSettings(missingDir, SettingsModel());
+        WriteSettingsFile(missingDir, SettingsModel());
         FAIL() << "saved into a missing directory";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), "Unable to write to " + missingDir);
@@ -299,7 +299,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)
 
     // A file that cannot be read must not be replaced by one made without its content.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("NUBO.INI"));
-    EXPECT_THROW(SaveSettings(iniPath(), SettingsModel()), UserError);
+    EXPECT_THROW(WriteSettingsFile(iniPath(), SettingsModel()), UserError);
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
 }
 

@@ -24,7 +24,7 @@ public:
         if (onMessage)
             onMessage(text);
     }
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
     {
         queries << caption + u'|' + prompt + u'|' + value;
         if (!queryAnswer)

@@ -29,7 +29,7 @@ public:
         shown << "confirm: " + caption + " | " + text;
         return confirmAnswer;
     }
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
     {
         shown << "prompt: " + caption + " | " + prompt + " | " + value;
         if (!promptReply)
