@@ -62,7 +62,7 @@ void NuboProgram::wire()
 {
     // `TimerTick`: the clock's read-out first, then `LEDClock1Timer`.
     QObject::connect(&m_ticker, &ClockTicker::OnTimer, &m_window, [this] {
-        m_window.components().LEDClock1->refresh();
+        m_window.components().LEDClock1->showTime(m_ticker.timeOfDay());
         m_time.LEDClock1Timer();
     });
     PopupMenu& menu = m_window.menu();

@@ -96,6 +96,7 @@ void ClockTicker::timerTick()
     // Armed again before OnTimer: a handler may open a modal box, whose event loop must
     // keep the clock ticking, and Qt does not fire a timer again while its own timeout
     // is still being handled.
-    arm(timeOfDayNow());
+    m_timeOfDay = timeOfDayNow();
+    arm(m_timeOfDay);
     emit OnTimer(this);
 }

@@ -55,6 +55,8 @@ public:
 
     // One expiry: the next one is armed first, then OnTimer is raised. The timer calls it.
     void timerTick();
+    // The time of day the last expiry was armed from, for the clock's read-out.
+    QTime timeOfDay() const { return m_timeOfDay; }
 
 signals:
     // Raised on every expiry, with the ticker as the sender. A handler may open a modal
@@ -69,6 +71,7 @@ private:
     const Clock& m_clock;
     std::unique_ptr<TickTimer> m_timer;
     LocalTimeOfDay m_localTime;
+    QTime m_timeOfDay;
     int m_interval = DefaultInterval;
     bool m_enabled = true;
 };

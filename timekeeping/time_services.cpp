@@ -52,6 +52,11 @@ TimeServices::TimeServices(Services services, TimeView& view, int runningTickMs,
     , m_runningTickMs(std::max(runningTickMs, 1))
     , m_locale(std::move(locale))
 {
+    m_anyAlarmOn = m_alarms.anyOn();
+    QObject::connect(&m_settings, &SettingsModel::changed, &m_settingsNotices, [this](SettingKey key) {
+        if (key.id == SettingId::AlarmOn)
+            m_anyAlarmOn = m_alarms.anyOn();
+    });
 }
 
 qint64 TimeServices::nowMs() const
@@ -121,7 +126,7 @@ void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::runAlarmSlots()
 {
-    if (!m_alarms.anyOn())
+    if (!m_anyAlarmOn)
         return;
     // Read once; read again only after something took time (a save, a sound, a box).
     double now = nowValue();

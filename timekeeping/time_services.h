@@ -7,6 +7,7 @@
 #include "timekeeping/time_commands.h"
 
 #include <QLocale>
+#include <QObject>
 #include <QString>
 
 class Clock;
@@ -105,6 +106,9 @@ private:
     TimeView& m_view;
     int m_runningTickMs;
     QLocale m_locale;
+    // Whether any alarm is on, followed from the settings: the tick asks it every time.
+    bool m_anyAlarmOn = false;
+    QObject m_settingsNotices;  // the context of the settings' notices
     TimerMode m_mode = TimerMode::Clock;
     Stopwatch m_stopwatch;
     Countdown m_countdown;

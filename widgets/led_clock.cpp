@@ -39,7 +39,11 @@ void TLEDClock::updateColumns()
 
 void TLEDClock::refresh()
 {
-    const QTime now = m_localTime.at(m_clock->msecsSinceEpoch());
+    showTime(m_localTime.at(m_clock->msecsSinceEpoch()));
+}
+
+void TLEDClock::showTime(const QTime& now)
+{
     const QTime shown(now.hour(), now.minute(), now.second());
     if (shown == m_lastShown)
         return;

@@ -30,8 +30,10 @@ public:
     // The time of day now shown, without milliseconds; null before the first refresh.
     QTime lastShown() const { return m_lastShown; }
 
-    // `TimerTick`'s read-out: the caption from the time of day now, when its second is not
-    // the one shown.
+    // `TimerTick`'s read-out: the caption from the time of day `now`, when its second is
+    // not the one shown.
+    void showTime(const QTime& now);
+    // The same from the time of day the clock reads now.
     void refresh();
 
 private:
