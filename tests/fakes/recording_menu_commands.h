@@ -12,12 +12,6 @@
 #include <QStringList>
 #include <optional>
 
-// The options as plain values, starting at their declared defaults.
-class DeclaredSettings : public SettingsModel {
-public:
-    int integer(SettingId id) const { return std::get<int>(get({id})); }
-};
-
 // Stands in for every subsystem's command object and records every command in the
 // order called, across subsystems, as its name with the arguments in parentheses:
 // "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
@@ -34,7 +28,7 @@ public:
     CommandSet targets() { return {store, *this, *this, *this, *this, *this, *this, *this}; }
 
     QStringList calls;
-    DeclaredSettings store;
+    SettingsModel store;  // the options, at their declared defaults
     std::optional<QString> promptReply;
     int pictureCount = 0;
     TimerMode mode = TimerMode::Clock;
