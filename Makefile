@@ -8,12 +8,16 @@ CMAKE_FLAGS ?=
 all: build
 
 configure:
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DNUBO_TESTS=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone (with its sound files and pictures), in the same build directory with the
+# same flags, configured without the tests: a later "make test" builds only the tests on top.
+run:
+	cmake -S . -B $(BUILD) -G Ninja -DNUBO_TESTS=OFF $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target nubo
 	$(BUILD)/bin/nubo
 
 test: build

@@ -15,12 +15,15 @@ bool InputQueryDialog(const QString& caption, const QString& prompt, QString& va
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setInputMode(QInputDialog::TextInput);
-    dialog.setTextValue(value.left(MaxInputLength));
+    const QString shown = value.left(MaxInputLength);
+    dialog.setTextValue(shown);
     // QInputDialog offers no length limit of its own; its line edit does.
     if (auto* edit = dialog.findChild<QLineEdit*>())
         edit->setMaxLength(MaxInputLength);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    value = dialog.textValue();
+    // A text longer than the field is shown cut; OK without an edit keeps all of it.
+    if (dialog.textValue() != shown)
+        value = dialog.textValue();
     return true;
 }

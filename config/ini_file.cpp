@@ -1,16 +1,14 @@
 #include "config/ini_file.h"
 
 #include "base/user_error.h"
+#include "config/temporary_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,29 +107,6 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-QString temporaryPrefix(const QFileInfo& target)
-{
-    return QStringLiteral("%1/.%2.").arg(target.absolutePath(), target.fileName());
-}
-
-// Created with O_EXCL and the final mode, so that not even an empty file is ever more
-// open than the file it replaces; the umask can only narrow it. The process id keeps
-// the name apart from the leftovers of earlier, crashed runs, and tells a later start
-// which leftovers are nobody's.
-int createTemporaryBeside(const QString& target, mode_t mode, QByteArray& tempName)
-{
-    const QString prefix = temporaryPrefix(QFileInfo(target));
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = prefix + QStringLiteral("%1.%2").arg(::getpid()).arg(
-                                          QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        tempName = QFile::encodeName(name);
-        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 }  // namespace
 
 IniFile IniFile::parse(const QByteArray& bytes)
@@ -226,7 +201,7 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     if (position.entryLine < 0)
         return std::nullopt;
     const Line& line = m_lines[size_t(position.entryLine)];
-    return decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart))).left(MaxValueLength);
+    return decodeValue(trimBlanks(QStringView(line.text).sliced(line.valueStart)));
 }
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
@@ -299,21 +274,8 @@ QString IniFile::finalTarget(const QString& path)
 void IniFile::removeStaleTemporaries(const QString& path)
 {
     const QString target = finalTarget(path);
-    if (target.isEmpty())
-        return;
-    const QFileInfo info(target);
-    const QRegularExpression leftover(u'^' + QRegularExpression::escape(u'.' + info.fileName() + u'.')
-                                      + QStringLiteral(R"((\d+)\.[0-9a-f]{8}$)"));
-    const QDir dir = info.absoluteDir();
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QRegularExpressionMatch match = leftover.match(name);
-        if (!match.hasMatch())
-            continue;
-        const pid_t pid = pid_t(match.captured(1).toLongLong());
-        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        ::unlink(QFile::encodeName(dir.filePath(name)).constData());
-    }
+    if (!target.isEmpty())
+        RemoveStaleTemporaries(target);
 }
 
 void IniFile::save(const QString& path) const
@@ -332,7 +294,7 @@ void IniFile::save(const QString& path) const
     const mode_t mode = exists ? (existing.st_mode & 07777) : 0666;
 
     QByteArray tempName;
-    const int fd = createTemporaryBeside(target, mode & 0777, tempName);
+    const int fd = CreateTemporaryBeside(target, mode & 0777, tempName);
     if (fd < 0)
         throwUnableToWrite(path);
 

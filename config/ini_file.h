@@ -10,8 +10,8 @@
 //
 // Reading follows the profile-file rules the settings were first kept under: section
 // and key names match without regard to case, a value loses its surrounding blanks
-// and at most MaxValueLength characters of it are returned; the first of several
-// equal sections or keys wins. Lines beginning with ';' are comments.
+// and is returned whole, however long; the first of several equal sections or keys
+// wins. Lines beginning with ';' are comments.
 //
 // The lines are held as their bytes, so an old file's bytes survive a round trip
 // whatever code page wrote them. A value that is valid UTF-8 reads as UTF-8, any other
@@ -19,8 +19,6 @@
 // mark is skipped and kept; a line ends with LF, CR LF or a lone CR.
 class IniFile {
 public:
-    static constexpr int MaxValueLength = 1023;
-
     IniFile() = default;
 
     static IniFile parse(const QByteArray& bytes);

@@ -1,5 +1,6 @@
 #include "config/settings_location.h"
 
+#include "base/private_directory.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "base/user_error.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
 #include <unistd.h>
 
 SettingsLocation::SettingsLocation(QString programDirectory, QString configHome, const DirectoryWritable& writable)
@@ -41,7 +43,7 @@ QString SettingsLocation::writePath() const
     const QString user = userFilePath();
     if (QFileInfo::exists(user))
         return user;
-    if (!QDir().mkpath(QFileInfo(user).absolutePath()))
+    if (!MakePrivateDirectory(QFileInfo(user).absolutePath()))
         throw UserError(QStringLiteral("Unable to write to %1").arg(user));
     const QString shipped = SettingsFilePath(m_programDirectory);
     // A shipped file that cannot be read was read as the defaults, and so starts empty.
@@ -55,7 +57,7 @@ QString SettingsLocation::settingsDirectory() const
     if (m_portable)
         return m_programDirectory;
     const QString directory = QFileInfo(userFilePath()).absolutePath();
-    QDir().mkpath(directory);
+    MakePrivateDirectory(directory);
     return directory + QLatin1Char('/');
 }
 
@@ -73,3 +75,4 @@ QString UserConfigHome(const QProcessEnvironment& environment)
     const QString home = environment.value(QStringLiteral("HOME"), QDir::homePath());
     return QDir::cleanPath(home + QStringLiteral("/.config"));
 }
+

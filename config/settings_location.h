@@ -31,7 +31,8 @@ public:
 
     bool portable() const { return m_portable; }
     // The folder of this user's settings: the program directory of a portable copy, else
-    // the user's own folder, made when it is missing. One running program per such folder.
+    // the user's own folder, made open to this user only when it is missing. One running
+    // program per such folder.
     QString settingsDirectory() const;
     QString userFilePath() const;
 

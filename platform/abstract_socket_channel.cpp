@@ -113,9 +113,11 @@ bool AskAbstractSocketListener(const QByteArray& name, int timeoutMs)
     // A listener whose queue is full keeps the connect waiting; the send timeout bounds it.
     const timeval connectTimeout = timevalOf(timeoutMs);
     ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &connectTimeout, sizeof connectTimeout);
-    const int connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address->address), address->length);
+    // Anyone may listen on a name first: only a listener of this user is talked to.
+    const bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&address->address), address->length) == 0
+                           && peerIsThisUser(socket);
     QByteArray answer;
-    while (connected == 0 && !answer.endsWith('\n')) {
+    while (connected && !answer.endsWith('\n')) {
         pollfd readable {socket, POLLIN, 0};
         const int ready = ::poll(&readable, 1, int(deadline.remainingTime()));
         if (ready < 0 && errno == EINTR)

@@ -8,7 +8,8 @@ class QSocketNotifier;
 // A request from one program to another of the same user over a Unix stream socket in the
 // abstract namespace: no file to create anywhere, and the name is gone with the process
 // that listens on it. The listener answers each connection with one line, "ok" for a peer
-// of its own user (SO_PEERCRED) and "no" for anyone else, and closes it.
+// of its own user (SO_PEERCRED) and "no" for anyone else, and closes it; the asker, too,
+// talks only to a listener of its own user.
 class AbstractSocketListener : public QObject {
     Q_OBJECT
 public:
@@ -31,5 +32,6 @@ private:
 };
 
 // Connects to the listener on `name` and reads its answer. True when it answered "ok"
-// within `timeoutMs`; false when nothing listens, the answer is "no", or it is late.
+// within `timeoutMs`; false when nothing listens, the listener is another user's, the
+// answer is "no", or it is late.
 bool AskAbstractSocketListener(const QByteArray& name, int timeoutMs);

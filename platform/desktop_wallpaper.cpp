@@ -7,11 +7,6 @@
 
 namespace {
 
-QString fileUri(const QString& absolutePath)
-{
-    return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded);
-}
-
 ProgramCall gsettingsSet(const char* schema, const char* key, const QString& value)
 {
     return {QStringLiteral("gsettings"),
@@ -82,6 +77,27 @@ QString GVariantStringLiteral(const QString& text)
     return literal + u'\'';
 }
 
+bool IsValidUtf8(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes).toUtf8() == bytes;
+}
+
+QString FileUri(const QByteArray& absolutePath)
+{
+    if (IsValidUtf8(absolutePath))
+        return QUrl::fromLocalFile(QString::fromUtf8(absolutePath)).toString(QUrl::FullyEncoded);
+    // QUrl keeps percent-encoded bytes that do not decode as UTF-8 as they are.
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    url.setPath(QString::fromLatin1(absolutePath.toPercentEncoding("/")), QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+bool TakesPlainName(Desktop desktop)
+{
+    return desktop == Desktop::Mate || desktop == Desktop::Lxqt || desktop == Desktop::Sway || desktop == Desktop::Xfce;
+}
+
 bool SwayCanTakePath(const QString& absolutePath)
 {
     static const QRegularExpression plain(QStringLiteral("^[\\w/._+@%=:-]+$"),
@@ -89,21 +105,22 @@ bool SwayCanTakePath(const QString& absolutePath)
     return plain.match(absolutePath).hasMatch();
 }
 
-QList<ProgramCall> WallpaperProgramCalls(Desktop desktop, const QString& absolutePath)
+QList<ProgramCall> WallpaperProgramCalls(Desktop desktop, const QByteArray& absolutePath)
 {
+    const QString name = QString::fromUtf8(absolutePath);
     switch (desktop) {
     case Desktop::Gnome:
-        return {gsettingsSet("org.gnome.desktop.background", "picture-uri", fileUri(absolutePath)),
-                gsettingsSet("org.gnome.desktop.background", "picture-uri-dark", fileUri(absolutePath))};
+        return {gsettingsSet("org.gnome.desktop.background", "picture-uri", FileUri(absolutePath)),
+                gsettingsSet("org.gnome.desktop.background", "picture-uri-dark", FileUri(absolutePath))};
     case Desktop::Cinnamon:
-        return {gsettingsSet("org.cinnamon.desktop.background", "picture-uri", fileUri(absolutePath))};
+        return {gsettingsSet("org.cinnamon.desktop.background", "picture-uri", FileUri(absolutePath))};
     case Desktop::Mate:
-        return {gsettingsSet("org.mate.background", "picture-filename", absolutePath)};
+        return {gsettingsSet("org.mate.background", "picture-filename", name)};
     case Desktop::Lxqt:
-        return {{QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), absolutePath}}};
+        return {{QStringLiteral("pcmanfm-qt"), {QStringLiteral("--set-wallpaper"), name}}};
     case Desktop::Sway:
         return {{QStringLiteral("swaymsg"),
-                 {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), absolutePath, QStringLiteral("fill")}}};
+                 {QStringLiteral("output"), QStringLiteral("*"), QStringLiteral("bg"), name, QStringLiteral("fill")}}};
     case Desktop::Plasma:
     case Desktop::Xfce:
     case Desktop::X11Root:
@@ -139,10 +156,10 @@ ProgramCall XfceSetCall(const QString& property, const QString& absolutePath)
     return {Xfconf, {QStringLiteral("-c"), XfceChannel, QStringLiteral("-p"), property, QStringLiteral("-s"), absolutePath}};
 }
 
-QString PlasmaWallpaperScript(const QString& absolutePath)
+QString PlasmaWallpaperScript(const QByteArray& absolutePath)
 {
     // A JSON array of one string is a JavaScript array literal with the string escaped.
-    const QString url = QString::fromUtf8(QJsonDocument(QJsonArray{fileUri(absolutePath)}).toJson(QJsonDocument::Compact));
+    const QString url = QString::fromUtf8(QJsonDocument(QJsonArray{FileUri(absolutePath)}).toJson(QJsonDocument::Compact));
     return QStringLiteral(
                "var url = %1[0];\n"
                "var all = desktops();\n"

@@ -33,9 +33,20 @@ QString DesktopName(Desktop desktop);
 // or end it early.
 QString GVariantStringLiteral(const QString& text);
 
-// The calls (each argument passed as it is, no shell reads them) that set absolutePath as the wallpaper of a desktop served by programs
-// (GNOME, Cinnamon, MATE, LXQt, sway); empty for the others.
-QList<ProgramCall> WallpaperProgramCalls(Desktop desktop, const QString& absolutePath);
+// A file name as a file:// URL, every byte of it kept (percent-encoded), also in a name
+// that is not valid UTF-8.
+QString FileUri(const QByteArray& absolutePath);
+
+bool IsValidUtf8(const QByteArray& bytes);
+
+// Whether the desktop is told of the picture by its plain name (rather than by a URL or
+// the pixels): such a name must be valid UTF-8, as the desktop's settings hold text.
+bool TakesPlainName(Desktop desktop);
+
+// The calls (each argument passed as it is, no shell reads them) that set absolutePath as
+// the wallpaper of a desktop served by programs (GNOME, Cinnamon, MATE, LXQt, sway);
+// empty for the others. For a desktop that TakesPlainName, absolutePath is valid UTF-8.
+QList<ProgramCall> WallpaperProgramCalls(Desktop desktop, const QByteArray& absolutePath);
 
 // sway hands the file name of `output bg` to wordexp, which would run a command in it,
 // and splits its commands at ',' and ';': only names of letters, digits and / . _ - + @ %
@@ -51,4 +62,4 @@ ProgramCall XfceSetCall(const QString& property, const QString& absolutePath);
 
 // The script the Plasma shell runs: the picture, as a file URL in a JavaScript string,
 // on every desktop.
-QString PlasmaWallpaperScript(const QString& absolutePath);
+QString PlasmaWallpaperScript(const QByteArray& absolutePath);

@@ -2,35 +2,77 @@
 
 #include <QDBusMessage>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
 #include <cstdio>
 
+namespace {
+
+// The root window of the X server named by $DISPLAY.
+class X11RootScreen final : public PictureScreen {
+public:
+    X11RootScreen(QByteArray display, RootPictureLoader load, std::shared_ptr<DesktopWallpaperSetter::Notice> notice)
+        : m_display(std::move(display))
+        , m_load(std::move(load))
+        , m_notice(std::move(notice))
+    {
+    }
+
+    void show(const std::function<RootPicture(int width, int height)>& makePicture) override
+    {
+        switch (SetRootWallpaper(m_display, makePicture)) {
+        case RootWallpaperResult::NoDisplay:
+            m_notice->cannotServe(QStringLiteral("the X server cannot be reached"));
+            break;
+        case RootWallpaperResult::UnsupportedDepth:
+            m_notice->cannotServe(QStringLiteral("the screen's colour depth is not 24 or 32 bits"));
+            break;
+        case RootWallpaperResult::Set:
+        case RootWallpaperResult::PictureUnreadable:
+            break;
+        }
+    }
+
+    void showFile(const QByteArray& path) override
+    {
+        show([this, &path](int width, int height) { return m_load(path, width, height); });
+    }
+
+private:
+    QByteArray m_display;
+    RootPictureLoader m_load;
+    std::shared_ptr<DesktopWallpaperSetter::Notice> m_notice;
+};
+
+}  // namespace
+
 DesktopWallpaperSetter::DesktopWallpaperSetter(RootPictureLoader loadRootPicture, QProcessEnvironment environment,
                                                QDBusConnection sessionBus)
-    : m_loadRootPicture(std::move(loadRootPicture))
-    , m_environment(std::move(environment))
+    : m_environment(std::move(environment))
     , m_sessionBus(std::move(sessionBus))
     , m_desktop(DetectDesktop(m_environment))
+    , m_notice(std::make_shared<Notice>(m_desktop))
 {
-    m_rootWorker.setMaxThreadCount(1);
+    if (m_desktop == Desktop::X11Root)
+        m_screen = std::make_shared<X11RootScreen>(m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit(),
+                                                   std::move(loadRootPicture), m_notice);
 }
 
-DesktopWallpaperSetter::~DesktopWallpaperSetter()
-{
-    m_rootWorker.waitForDone();
-}
-
-void DesktopWallpaperSetter::setWallpaper(const QString& path)
+void DesktopWallpaperSetter::setWallpaper(const QByteArray& path)
 {
     // The desktop's own processes do not share the program's working directory.
-    const QString absolutePath = QFileInfo(path).absoluteFilePath();
+    const QByteArray absolutePath = path.startsWith('/') ? path : QFile::encodeName(QDir::currentPath()) + '/' + path;
+    if (TakesPlainName(m_desktop) && !IsValidUtf8(absolutePath)) {
+        m_notice->cannotServe(QStringLiteral("the file name \"%1\" is not valid UTF-8, which the desktop's settings cannot hold")
+                                  .arg(QFile::decodeName(absolutePath)));
+        return;
+    }
     switch (m_desktop) {
     case Desktop::Plasma: {
         if (!m_sessionBus.isConnected()) {
-            cannotServe(QStringLiteral("there is no session bus to reach the Plasma shell"));
+            m_notice->cannotServe(QStringLiteral("there is no session bus to reach the Plasma shell"));
             return;
         }
         QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.kde.plasmashell"), QStringLiteral("/PlasmaShell"),
@@ -40,17 +82,19 @@ void DesktopWallpaperSetter::setWallpaper(const QString& path)
         return;
     }
     case Desktop::Xfce:
-        setXfceWallpaper(absolutePath);
+        setXfceWallpaper(QString::fromUtf8(absolutePath));
         return;
     case Desktop::X11Root:
-        setRootWallpaper(absolutePath);
+        // Pixels, not a file: this waits for the X server.
+        m_screen->showFile(absolutePath);
         return;
     case Desktop::None:
-        cannotServe(QStringLiteral("no way to set the wallpaper of this desktop is known"));
+        m_notice->cannotServe(QStringLiteral("no way to set the wallpaper of this desktop is known"));
         return;
     case Desktop::Sway:
-        if (!SwayCanTakePath(absolutePath)) {
-            cannotServe(QStringLiteral("sway would read characters of the path \"%1\" as commands").arg(absolutePath));
+        if (!SwayCanTakePath(QString::fromUtf8(absolutePath))) {
+            m_notice->cannotServe(
+                QStringLiteral("sway would read characters of the path \"%1\" as commands").arg(QString::fromUtf8(absolutePath)));
             return;
         }
         break;
@@ -71,7 +115,7 @@ bool DesktopWallpaperSetter::start(const ProgramCall& call)
     const QString program = QStandardPaths::findExecutable(
         call.program, m_environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts));
     if (program.isEmpty()) {
-        cannotServe(QStringLiteral("%1 is not installed").arg(call.program));
+        m_notice->cannotServe(QStringLiteral("%1 is not installed").arg(call.program));
         return false;
     }
     QProcess process;
@@ -91,7 +135,7 @@ void DesktopWallpaperSetter::setXfceWallpaper(const QString& absolutePath)
     const QString program = QStandardPaths::findExecutable(
         list.program, m_environment.value(QStringLiteral("PATH")).split(u':', Qt::SkipEmptyParts));
     if (program.isEmpty()) {
-        cannotServe(QStringLiteral("%1 is not installed").arg(list.program));
+        m_notice->cannotServe(QStringLiteral("%1 is not installed").arg(list.program));
         return;
     }
     auto* lister = new QProcess(this);
@@ -112,29 +156,10 @@ void DesktopWallpaperSetter::setXfceWallpaper(const QString& absolutePath)
     lister->start(program, list.arguments);
 }
 
-void DesktopWallpaperSetter::setRootWallpaper(const QString& absolutePath)
+void DesktopWallpaperSetter::Notice::cannotServe(const QString& reason)
 {
-    const QByteArray display = m_environment.value(QStringLiteral("DISPLAY")).toLocal8Bit();
-    m_rootWorker.start([this, display, absolutePath] {
-        const RootWallpaperResult result = SetRootWallpaper(display, absolutePath, m_loadRootPicture);
-        if (result != RootWallpaperResult::NoDisplay && result != RootWallpaperResult::UnsupportedDepth)
-            return;
-        QMetaObject::invokeMethod(
-            this,
-            [this, result] {
-                cannotServe(result == RootWallpaperResult::NoDisplay
-                                ? QStringLiteral("the X server cannot be reached")
-                                : QStringLiteral("the screen's colour depth is not 24 or 32 bits"));
-            },
-            Qt::QueuedConnection);
-    });
-}
-
-void DesktopWallpaperSetter::cannotServe(const QString& reason)
-{
-    if (m_told)
+    if (m_told.exchange(true))
         return;
-    m_told = true;
     std::fprintf(stderr, "nubo: the wallpaper cannot be set on %s: %s\n", qPrintable(DesktopName(m_desktop)),
                  qPrintable(reason));
 }

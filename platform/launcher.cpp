@@ -29,13 +29,18 @@ std::optional<ProgramCall> PlanLaunchCommand(const QString& text)
         return std::nullopt;
     if (isAddress(trimmed))
         return ProgramCall{DesktopOpener, {trimmed}};
-    const QFileInfo file(trimmed);
-    if (file.exists()) {
-        if (file.isFile() && file.isExecutable())
-            return ProgramCall{file.absoluteFilePath(), {}};
-        return ProgramCall{DesktopOpener, {file.absoluteFilePath()}};
+    // As in a shell, a word without a "/" is a command found through PATH: a file of that
+    // name in the working directory is not what the user meant.
+    if (trimmed.contains(u'/')) {
+        const QFileInfo file(trimmed);
+        if (file.exists()) {
+            if (file.isFile() && file.isExecutable())
+                return ProgramCall{file.absoluteFilePath(), {}};
+            return ProgramCall{DesktopOpener, {file.absoluteFilePath()}};
+        }
     }
-    return ProgramCall{CommandShell, {QStringLiteral("-c"), text}};
+    // "--": a line that begins with "-" is a command, not one of the shell's options.
+    return ProgramCall{CommandShell, {QStringLiteral("-c"), QStringLiteral("--"), text}};
 }
 
 Launcher::Launcher(ProcessStarter& starter, Report report)

@@ -22,10 +22,11 @@ inline const QString DesktopOpener = QStringLiteral("xdg-open");
 inline const QString CommandShell = QStringLiteral("/bin/sh");
 
 // What the user's own text (a "&Run..." command, a user command) starts: an address
-// ("https://...", "mailto:...") or an existing file or directory opens with the desktop's
-// handler; an existing executable file runs as it is; any other text is a command line
-// that the shell runs, as a terminal would. Nothing is cut from a long text. Blank text
-// starts nothing.
+// ("https://...", "mailto:...") or the path of an existing file or directory (a text
+// with a "/") opens with the desktop's handler; the path of an executable file runs as it
+// is; any other text is a command line that the shell runs, as a terminal would, so a
+// single word is a program on PATH. Nothing is cut from a long text. Blank text starts
+// nothing.
 std::optional<ProgramCall> PlanLaunchCommand(const QString& text);
 
 // Every program, document and address that Nubo starts goes through here. Nothing is

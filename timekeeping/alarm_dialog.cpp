@@ -141,7 +141,13 @@ void TAlarmForm::aOKClick()
         const Row& row = rows[i];
         if (!row.on->isChecked())
             continue;
-        m_alarms.set(int(i), {true, row.daily->isChecked(), EncodeDateTime(row.date->date(), row.time->time()),
-                              row.message->text()});
+        AlarmSetting slot = m_alarms.at(int(i));
+        slot.time = EncodeDateTime(row.date->date(), row.time->time());
+        slot.daily = row.daily->isChecked();
+        // The field holds at most maxLength() characters; one that still shows the start
+        // of a longer message leaves the message whole.
+        if (row.message->text() != slot.message.left(row.message->maxLength()))
+            slot.message = row.message->text();
+        m_alarms.set(int(i), slot);
     }
 }

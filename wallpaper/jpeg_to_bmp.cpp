@@ -1,21 +1,29 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
 #include "base/user_error.h"
+#include "config/temporary_file.h"
+#include "wallpaper/cover_scaler.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstdint>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 // The decoding below runs between setjmp and libjpeg's error exit, which leaves by
 // longjmp: the functions that call setjmp hold no object with a destructor.
@@ -24,25 +32,48 @@ namespace {
 
 constexpr int BmpHeaderSize = 14 + 40;
 constexpr int RowsPerWrite = 16;
+// The decoder's memory beside what the picture's size calls for: tables and row buffers.
+constexpr qint64 DecoderBaseBytes = 16 << 20;
+
+enum class Outcome { Converted, Invalid, WriteFailed, TooManyPixels, TooManyScans, TooMuchMemory, Cancelled };
 
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    Outcome reason = Outcome::Invalid;
+    int maxScans = 0;
+    const std::atomic<bool>* cancelled = nullptr;
 };
+
+ErrorManager& errorsOf(j_common_ptr cinfo)
+{
+    return *reinterpret_cast<ErrorManager*>(cinfo->err);
+}
+
+[[noreturn]] void leave(j_common_ptr cinfo, Outcome reason)
+{
+    errorsOf(cinfo).reason = reason;
+    std::longjmp(errorsOf(cinfo).jump, 1);
+}
 
 [[noreturn]] void leaveOnError(j_common_ptr cinfo)
 {
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+    const int code = cinfo->err->msg_code;
+    leave(cinfo, code == JERR_NO_BACKING_STORE || code == JERR_OUT_OF_MEMORY ? Outcome::TooMuchMemory : Outcome::Invalid);
 }
 
 // Warnings (a truncated file, extraneous bytes) are not printed: the picture still
 // decodes, and the program keeps no log.
 void discardMessage(j_common_ptr) {}
 
-void limitScans(j_common_ptr cinfo)
+// Called by the decoder while it reads the scans and while it gives out rows.
+void watchProgress(j_common_ptr cinfo)
 {
-    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxJpegScans)
-        leaveOnError(cinfo);
+    const ErrorManager& errors = errorsOf(cinfo);
+    if (errors.cancelled && errors.cancelled->load(std::memory_order_relaxed))
+        leave(cinfo, Outcome::Cancelled);
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > errors.maxScans)
+        leave(cinfo, Outcome::TooManyScans);
 }
 
 void installErrorHandling(jpeg_decompress_struct& cinfo, ErrorManager& errors, jpeg_progress_mgr& progress)
@@ -50,7 +81,7 @@ void installErrorHandling(jpeg_decompress_struct& cinfo, ErrorManager& errors, j
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = leaveOnError;
     errors.pub.output_message = discardMessage;
-    progress.progress_monitor = limitScans;
+    progress.progress_monitor = watchProgress;
 }
 
 QString errorText(int error)
@@ -58,14 +89,19 @@ QString errorText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-[[noreturn]] void throwCannotOpen(const QString& path, int error)
+[[noreturn]] void throwCannotOpen(const QString& path, const QString& reason)
 {
-    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, errorText(error)));
+    throw UserError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason));
 }
 
 [[noreturn]] void throwCannotCreate(const QString& path, int error)
 {
     throw UserError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, errorText(error)));
+}
+
+[[noreturn]] void throwRefused(const QString& path, const QString& reason)
+{
+    throw UserError(QStringLiteral("Cannot convert file \"%1\". %2").arg(path, reason));
 }
 
 void putLittleEndian(unsigned char* at, quint32 value, int bytes)
@@ -146,15 +182,165 @@ void toBgr(const JSAMPLE* from, unsigned char* to, JDIMENSION width, J_COLOR_SPA
     }
 }
 
-enum class Outcome { Converted, Invalid, WriteFailed };
+// Writes the decoded rows to the bitmap and passes them through the scaler on a thread of
+// its own, while the decoder goes on with the next rows: the decoder and the file system
+// each take about as long as the other for a photo. Two blocks of rows go back and
+// forth, so memory stays at a few rows.
+class BlockWriter {
+public:
+    BlockWriter(int fd, std::size_t stride, CoverScaler* scaler)
+        : m_fd(fd)
+        , m_stride(stride)
+        , m_scaler(scaler)
+        , m_blocks{Block(std::vector<unsigned char>(stride * RowsPerWrite)), Block(std::vector<unsigned char>(stride * RowsPerWrite))}
+        , m_thread([this] { run(); })
+    {
+    }
+    ~BlockWriter()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The block to decode the next rows into, once the thread is done with it. A row i
+    // of the block goes at RowsPerWrite - 1 - i, as the file holds its rows bottom-up; the
+    // bytes that pad a row stay zero.
+    unsigned char* nextBlock()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks[m_next].pending; });
+        return m_blocks[m_next].bytes.data();
+    }
+    // Hands the block over: `rows` decoded rows, for the file at `offset`. False once a
+    // write has failed.
+    bool submit(int rows, off_t offset)
+    {
+        const std::lock_guard lock(m_mutex);
+        Block& block = m_blocks[m_next];
+        block.rows = rows;
+        block.offset = offset;
+        block.pending = true;
+        m_next ^= 1;
+        m_changed.notify_all();
+        return m_error == 0;
+    }
+    // Once every block handed over is written: the error of the write that failed, or 0.
+    int finish()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_blocks[0].pending && !m_blocks[1].pending; });
+        return m_error;
+    }
+
+private:
+    struct Block {
+        explicit Block(std::vector<unsigned char> memory)
+            : bytes(std::move(memory))
+        {
+        }
+        std::vector<unsigned char> bytes;
+        int rows = 0;
+        off_t offset = 0;
+        bool pending = false;
+    };
+
+    void run()
+    {
+        for (int current = 0;; current ^= 1) {
+            Block& block = m_blocks[current];
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] { return m_stop || block.pending; });
+                if (m_stop)
+                    return;
+            }
+            const unsigned char* first = block.bytes.data() + std::size_t(RowsPerWrite - block.rows) * m_stride;
+            int error = 0;
+            if (m_scaler) {
+                for (int i = 0; i < block.rows; ++i)
+                    m_scaler->addRow(block.bytes.data() + std::size_t(RowsPerWrite - 1 - i) * m_stride, 3);
+            }
+            if (!writeAllAt(m_fd, first, std::size_t(block.rows) * m_stride, block.offset))
+                error = errno;
+            const std::lock_guard lock(m_mutex);
+            if (m_error == 0)
+                m_error = error;
+            block.pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    const int m_fd;
+    const std::size_t m_stride;
+    CoverScaler* const m_scaler;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    Block m_blocks[2];
+    int m_next = 0;
+    int m_error = 0;
+    bool m_stop = false;
+    std::thread m_thread;  // last: it starts once the rest is ready
+};
+
+// A picture file opened for reading; the size is the file's, in bytes.
+struct Input {
+    std::FILE* file = nullptr;
+    qint64 bytes = 0;
+    ~Input()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+// Opening never waits (a FIFO would wait for a writer); only a regular file is read.
+void openPicture(const QByteArray& path, Input& input)
+{
+    const QString shown = QFile::decodeName(path);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        throwCannotOpen(shown, errorText(errno));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const bool directory = S_ISDIR(status.st_mode);
+        ::close(fd);
+        throwCannotOpen(shown, directory ? errorText(EISDIR) : QStringLiteral("It is not a regular file."));
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    input.bytes = status.st_size;
+    input.file = ::fdopen(fd, "rb");
+    if (!input.file) {
+        const int error = errno;
+        ::close(fd);
+        throwCannotOpen(shown, errorText(error));
+    }
+}
 
 struct Conversion {
     std::FILE* input = nullptr;
+    qint64 inputBytes = 0;
     int output = -1;
     const char* outputDirectory = nullptr;
-    qint64 maxPixels = 0;
+    const JpegConversionOptions* options = nullptr;
+    std::optional<CoverScaler> scaler;
+    std::optional<BlockWriter> writer;  // after the scaler, which it feeds
+    // Filled in as the header is read, for the error texts.
+    JDIMENSION width = 0;
+    JDIMENSION height = 0;
+    qint64 allowedPixels = 0;
     int writeError = 0;
 };
+
+qint64 allowedPixels(const JpegLimits& limits, qint64 fileBytes)
+{
+    const qint64 byFileSize = fileBytes > limits.maxPixels / limits.pixelsPerByte ? limits.maxPixels
+                                                                                    : fileBytes * limits.pixelsPerByte;
+    return qMin(limits.maxPixels, qMax(limits.pixelsOfAnyFile, byFileSize));
+}
 
 Outcome decodeToBmp(Conversion& job)
 {
@@ -162,18 +348,25 @@ Outcome decodeToBmp(Conversion& job)
     ErrorManager errors;
     jpeg_progress_mgr progress;
     installErrorHandling(cinfo, errors, progress);
+    errors.maxScans = job.options->limits.maxScans;
+    errors.cancelled = job.options->cancelled;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return Outcome::Invalid;
+        return errors.reason;
     }
     jpeg_create_decompress(&cinfo);
     cinfo.progress = &progress;
     jpeg_stdio_src(&cinfo, job.input);
     jpeg_read_header(&cinfo, TRUE);
-    if (qint64(cinfo.image_width) * cinfo.image_height > job.maxPixels) {
+    job.width = cinfo.image_width;
+    job.height = cinfo.image_height;
+    job.allowedPixels = allowedPixels(job.options->limits, job.inputBytes);
+    const qint64 declared = qint64(cinfo.image_width) * cinfo.image_height;
+    if (declared > job.allowedPixels) {
         jpeg_destroy_decompress(&cinfo);
-        return Outcome::Invalid;
+        return Outcome::TooManyPixels;
     }
+    cinfo.mem->max_memory_to_use = long(DecoderBaseBytes + declared * job.options->limits.decoderBytesPerPixel);
     const bool direct = cinfo.jpeg_color_space != JCS_GRAYSCALE && cinfo.jpeg_color_space != JCS_CMYK
                         && cinfo.jpeg_color_space != JCS_YCCK;
     if (cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK)
@@ -199,21 +392,20 @@ Outcome decodeToBmp(Conversion& job)
         jpeg_destroy_decompress(&cinfo);
         return Outcome::WriteFailed;
     }
+    const QSize screen = job.options->screen;
+    if (screen.isValid() && !screen.isEmpty() && job.options->screenPicture)
+        job.scaler.emplace(int(width), int(height), screen.width(), screen.height());
 
-    // A block of rows is written in one go, its rows in file order: the last decoded
-    // row first, since the file holds the picture bottom-up.
-    auto* block = static_cast<unsigned char*>(
-        (*cinfo.mem->alloc_large)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, stride * RowsPerWrite));
-    std::memset(block, 0, stride * RowsPerWrite);
+    job.writer.emplace(job.output, stride, job.scaler ? &*job.scaler : nullptr);
     auto rows = static_cast<JSAMPARRAY>(
         (*cinfo.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * RowsPerWrite));
     JSAMPARRAY decoded = direct ? nullptr
                                 : (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                              width * JDIMENSION(cinfo.output_components), RowsPerWrite);
-    for (int i = 0; i < RowsPerWrite; ++i)
-        rows[i] = direct ? block + std::size_t(RowsPerWrite - 1 - i) * stride : decoded[i];
-
     while (cinfo.output_scanline < height) {
+        unsigned char* block = job.writer->nextBlock();
+        for (int i = 0; i < RowsPerWrite; ++i)
+            rows[i] = direct ? block + std::size_t(RowsPerWrite - 1 - i) * stride : decoded[i];
         const JDIMENSION first = cinfo.output_scanline;
         JDIMENSION got = 0;
         while (got < RowsPerWrite && cinfo.output_scanline < height)
@@ -222,12 +414,13 @@ Outcome decodeToBmp(Conversion& job)
             for (JDIMENSION i = 0; i < got; ++i)
                 toBgr(decoded[i], block + std::size_t(RowsPerWrite - 1 - i) * stride, width, cinfo.out_color_space);
         }
-        const off_t offset = BmpHeaderSize + off_t(height - first - got) * off_t(stride);
-        if (!writeAllAt(job.output, block + std::size_t(RowsPerWrite - got) * stride, got * stride, offset)) {
-            job.writeError = errno;
-            jpeg_destroy_decompress(&cinfo);
-            return Outcome::WriteFailed;
-        }
+        if (!job.writer->submit(int(got), BmpHeaderSize + off_t(height - first - got) * off_t(stride)))
+            break;
+    }
+    job.writeError = job.writer->finish();
+    if (job.writeError != 0) {
+        jpeg_destroy_decompress(&cinfo);
+        return Outcome::WriteFailed;
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -252,64 +445,72 @@ JpegSize readSize(std::FILE* input)
     return size;
 }
 
-struct FileCloser {
-    std::FILE* file;
-    ~FileCloser() { std::fclose(file); }
-};
-
-std::FILE* openForReading(const QString& path)
-{
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rbe");
-    if (!file)
-        throwCannotOpen(path, errno);
-    return file;
-}
-
-// Beside the target, so that the rename is atomic; the process id keeps it apart from
-// what a crashed run left behind.
-int createTemporaryBeside(const QString& target, QByteArray& name)
-{
-    const QFileInfo info(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QFile::encodeName(QStringLiteral("%1/.%2.%3.%4")
-                                     .arg(info.absolutePath(), info.fileName())
-                                     .arg(::getpid())
-                                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 }  // namespace
 
-JpegSize ReadJpegSize(const QString& jpegPath)
+JpegSize ReadJpegSize(const QByteArray& jpegPath)
 {
-    const FileCloser input{openForReading(jpegPath)};
+    Input input;
+    openPicture(jpegPath, input);
     return readSize(input.file);
 }
 
-JpegConversion ConvertJpegToBmp(const QString& jpegPath, const QString& bmpPath, qint64 maxPixels)
+JpegConversion ConvertJpegToBmp(const QByteArray& jpegPath, const QString& bmpPath, const JpegConversionOptions& options)
 {
-    const FileCloser input{openForReading(jpegPath)};
+    Input input;
+    openPicture(jpegPath, input);
+    RemoveStaleTemporaries(bmpPath);
     QByteArray temporary;
-    const int fd = createTemporaryBeside(bmpPath, temporary);
+    const int fd = CreateTemporaryBeside(bmpPath, 0666, temporary);
     if (fd < 0)
         throwCannotCreate(bmpPath, errno);
 
     const QByteArray directory = QFile::encodeName(QFileInfo(bmpPath).absolutePath());
-    Conversion job{input.file, fd, directory.constData(), maxPixels, 0};
+    Conversion job;
+    job.input = input.file;
+    job.inputBytes = input.bytes;
+    job.output = fd;
+    job.outputDirectory = directory.constData();
+    job.options = &options;
     const Outcome outcome = decodeToBmp(job);
+    // The writer's thread may still hold a block when the decoder failed; it must be done
+    // with the descriptor before it is closed and its number given to another file.
+    job.writer.reset();
     const bool closed = ::close(fd) == 0;
     const int closeError = errno;
     if (outcome == Outcome::Converted && closed
-        && ::rename(temporary.constData(), QFile::encodeName(bmpPath).constData()) == 0)
+        && ::rename(temporary.constData(), QFile::encodeName(bmpPath).constData()) == 0) {
+        if (job.scaler)
+            *options.screenPicture = job.scaler->take();
         return JpegConversion::Converted;
+    }
 
     const int error = outcome == Outcome::WriteFailed ? job.writeError : closed ? errno : closeError;
     ::unlink(temporary.constData());
-    if (outcome == Outcome::Invalid)
+    const QString shown = QFile::decodeName(jpegPath);
+    switch (outcome) {
+    case Outcome::Invalid:
         return JpegConversion::InvalidGraphic;
+    case Outcome::Cancelled:
+        return JpegConversion::Cancelled;
+    case Outcome::TooManyScans:
+        throwRefused(shown, QStringLiteral("It holds more than %1 scans.").arg(options.limits.maxScans));
+    case Outcome::TooManyPixels:
+        if (qint64(job.width) * job.height > options.limits.maxPixels)
+            throwRefused(shown, QStringLiteral("It declares %1 x %2 pixels, more than %3 million.")
+                                    .arg(job.width)
+                                    .arg(job.height)
+                                    .arg(options.limits.maxPixels / 1'000'000));
+        throwRefused(shown, QStringLiteral("It declares %1 x %2 pixels, more than a file of %3 bytes holds.")
+                                .arg(job.width)
+                                .arg(job.height)
+                                .arg(input.bytes));
+    case Outcome::TooMuchMemory:
+        throwRefused(shown, QStringLiteral("Decoding it would take more than %1 MB.")
+                                .arg((DecoderBaseBytes + qint64(job.width) * job.height * options.limits.decoderBytesPerPixel)
+                                     >> 20));
+    case Outcome::Converted:
+    case Outcome::WriteFailed:
+        break;
+    }
     throwCannotCreate(bmpPath, error);
 }

@@ -8,9 +8,11 @@
 
 namespace {
 
-bool equalsIgnoringAsciiCase(const char* text, const char* lowerCase, std::size_t length)
+// No character but the ASCII letters themselves upper-cases to J, P, G, B or M, so the
+// test on bytes is the test on characters.
+bool equalsIgnoringAsciiCase(QByteArrayView text, const char* lowerCase)
 {
-    for (std::size_t i = 0; i < length; ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         char c = text[i];
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
@@ -20,56 +22,57 @@ bool equalsIgnoringAsciiCase(const char* text, const char* lowerCase, std::size_
     return true;
 }
 
-// The same test as IsPictureName on the name's bytes, so that only the matching names of
-// a large directory are decoded. The three characters after the dot must be the ASCII
-// letters themselves; no other character upper-cases to one of them.
-bool isPictureEntry(const char* name)
-{
-    const char* dot = std::strrchr(name, '.');
-    if (!dot || std::strlen(dot + 1) < 3)
-        return false;
-    return equalsIgnoringAsciiCase(dot + 1, "jpg", 3) || equalsIgnoringAsciiCase(dot + 1, "bmp", 3);
-}
-
 struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
+// Between two looks at `cancelled`.
+constexpr int EntriesPerLook = 4096;
+
 }  // namespace
 
-bool IsPictureName(QStringView name)
+bool IsPictureName(QByteArrayView name)
 {
-    const qsizetype dot = name.lastIndexOf(u'.');
-    if (dot < 0)
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot < 0 || name.size() - dot - 1 < 3)
         return false;
-    const QString extension = name.sliced(dot).toString().toUpper().left(4);
-    return extension == u".JPG" || extension == u".BMP";
+    const QByteArrayView extension = name.sliced(dot + 1, 3);
+    return equalsIgnoringAsciiCase(extension, "jpg") || equalsIgnoringAsciiCase(extension, "bmp");
 }
 
-bool IsJpegPath(QStringView path)
+bool IsJpegPath(QByteArrayView path)
 {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return dot > slash && path.sliced(dot).toString().toUpper() == u".JPG";
+    const qsizetype dot = path.lastIndexOf('.');
+    const qsizetype slash = path.lastIndexOf('/');
+    return dot > slash && path.size() - dot - 1 == 3 && equalsIgnoringAsciiCase(path.sliced(dot + 1), "jpg");
 }
 
-PictureScan ScanPictures(const QString& directoryText, int listLimit)
+PictureScan ScanPictures(const QString& directoryText, int listLimit, const std::atomic<bool>* cancelled)
 {
     PictureScan scan;
-    const qsizetype slash = directoryText.lastIndexOf(u'/');
-    const QString directory = slash < 0 ? QStringLiteral(".") : directoryText.left(slash + 1);
-    const QByteArray namePrefix = QFile::encodeName(directoryText.sliced(slash + 1));
+    const QByteArray text = QFile::encodeName(directoryText);
+    const qsizetype slash = text.lastIndexOf('/');
+    const QByteArray directory = slash < 0 ? QByteArray(".") : text.left(slash + 1);
+    const QByteArray namePrefix = text.sliced(slash + 1);
 
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(QFile::encodeName(directory).constData()));
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.constData()));
     if (!dir)
         return scan;
+    int sinceLook = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
+        if (cancelled && ++sinceLook == EntriesPerLook) {
+            sinceLook = 0;
+            if (cancelled->load(std::memory_order_relaxed)) {
+                scan.cancelled = true;
+                return scan;
+            }
+        }
         const char* name = entry->d_name;
-        if (std::strncmp(name, namePrefix.constData(), std::size_t(namePrefix.size())) != 0 || !isPictureEntry(name))
+        if (std::strncmp(name, namePrefix.constData(), std::size_t(namePrefix.size())) != 0 || !IsPictureName(name))
             continue;
         ++scan.count;
         if (scan.pictures.size() < listLimit)
-            scan.pictures.append(directoryText + QFile::decodeName(name));
+            scan.pictures.append(text + name);
     }
     return scan;
 }

@@ -1,23 +1,29 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
-#include <QStringList>
-#include <QStringView>
+#include <atomic>
 
 // The picture list never holds more entries than this; the count goes on past it.
 inline constexpr int MaxListedPictures = 1000;
 
+// File names are bytes, as the directory holds them: a name that is not valid UTF-8
+// must still reach open() unchanged.
+
 // A name is a picture when its extension (from the last dot, the dot included), in upper
 // case and cut to four characters, is ".JPG" or ".BMP": "a.jpg", "a.Bmp", "a.bmpx" are,
 // "a.jpeg" (".JPE") and "a" are not.
-bool IsPictureName(QStringView name);
+bool IsPictureName(QByteArrayView name);
 
 // Only a whole extension ".JPG", in any case, is decoded and converted; ".jpgx" is not.
-bool IsJpegPath(QStringView path);
+bool IsJpegPath(QByteArrayView path);
 
 struct PictureScan {
-    QStringList pictures;  // directory text + entry name, in listing order, at most the limit
-    qint64 count = 0;      // every matching entry, without limit
+    QList<QByteArray> pictures;  // directory text + entry name, in listing order, at most the limit
+    qint64 count = 0;            // every matching entry, without limit
+    bool cancelled = false;      // stopped by `cancelled`: the list and count are partial
 };
 
 // Lists the entries matching directoryText followed by "*": the text up to its last "/"
@@ -25,5 +31,7 @@ struct PictureScan {
 // ending in "/" lists the whole directory, and one without the final "/" lists the
 // entries of the parent whose names begin with its last component. Every kind of entry
 // counts, sub-directories and hidden files included, in the order the directory returns
-// them, in one pass. A directory that cannot be read lists nothing.
-PictureScan ScanPictures(const QString& directoryText, int listLimit = MaxListedPictures);
+// them, in one pass. A directory that cannot be read lists nothing. `cancelled` is
+// read as the listing goes on.
+PictureScan ScanPictures(const QString& directoryText, int listLimit = MaxListedPictures,
+                         const std::atomic<bool>* cancelled = nullptr);

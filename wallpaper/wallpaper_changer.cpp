@@ -4,15 +4,18 @@
 #include "base/user_error.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
-#include "wallpaper/picture_scan.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <climits>
 #include <memory>
+#include <optional>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,26 +26,50 @@ WallpaperChanger::RandomDraw clockSeededDraw()
     return [generator](int n) { return std::uniform_int_distribution<int>(0, n - 1)(*generator); };
 }
 
-const QString NoPicture = QStringLiteral(" ");
+const QByteArray NoPicture = " ";
+
+bool isRegularFile(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Decodes once: on a picture screen the rows are scaled to it as they are written to
+// the bitmap. When the screen cannot be served the bitmap is still written.
+JpegConversion convertJpeg(const QByteArray& picture, const QString& bitmap, PictureScreen* screen,
+                           const std::atomic<bool>& cancelled)
+{
+    JpegConversionOptions options;
+    options.cancelled = &cancelled;
+    std::optional<JpegConversion> conversion;
+    if (screen) {
+        screen->show([&](int width, int height) {
+            RootPicture scaled;
+            options.screen = QSize(width, height);
+            options.screenPicture = &scaled;
+            conversion = ConvertJpegToBmp(picture, bitmap, options);
+            return scaled;
+        });
+    }
+    return conversion ? *conversion : ConvertJpegToBmp(picture, bitmap, options);
+}
 
 }  // namespace
 
 WallpaperChanger::WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
-                                   QString bitmapDirectory, RandomDraw randomDraw, qint64 syncPixels)
+                                   QString bitmapDirectory, RandomDraw randomDraw)
     : m_settings(settings)
     , m_view(view)
     , m_setter(setter)
     , m_bitmapDirectory(std::move(bitmapDirectory))
     , m_randomDraw(randomDraw ? std::move(randomDraw) : clockSeededDraw())
-    , m_syncPixels(syncPixels)
 {
-    m_worker.setMaxThreadCount(1);
     QObject::connect(&m_timer2, &QTimer::timeout, &m_guiThread, [this] { SetNextWallpaper(); });
 }
 
-WallpaperChanger::~WallpaperChanger()
+QString WallpaperChanger::CurrentPicture() const
 {
-    m_worker.waitForDone();
+    return QFile::decodeName(m_currentPicture);
 }
 
 PictureOrderSettings WallpaperChanger::pictureOrder() const
@@ -52,78 +79,85 @@ PictureOrderSettings WallpaperChanger::pictureOrder() const
 
 void WallpaperChanger::SetNextWallpaper()
 {
+    ++m_changesAsked;
+    if (!m_worker.busy())
+        startScan();
+}
+
+void WallpaperChanger::startScan()
+{
     const QString directory = m_settings.text(SettingId::WallpaperDirectory);
-    const QStringList pictures = ScanPictures(directory).pictures;
-    if (pictures.isEmpty())
-        return;
-
-    m_pictureIndex = NextPictureIndex(pictureOrder().order(), m_pictureIndex, int(pictures.size()),
-                                      m_randomDraw);
-    m_currentPicture = pictures[m_pictureIndex - 1];
-    m_view.setDeleteCaption(QStringLiteral("&Delete ") + m_currentPicture + u'('
-                            + QString::number(m_pictureIndex) + QStringLiteral(") ?"));
-
-    if (busy()) {
-        m_waiting = m_currentPicture;
-        return;
-    }
-    if (IsJpegPath(m_currentPicture) && ReadJpegSize(m_currentPicture).pixels() > m_syncPixels) {
-        startConversion(m_currentPicture);
-        return;
-    }
-    setWallpaperFrom(m_currentPicture);
+    const int generation = m_listingGeneration;
+    m_worker.run<PictureScan>(
+        [directory](const std::atomic<bool>& cancelled) { return ScanPictures(directory, MaxListedPictures, &cancelled); },
+        [this, generation](PictureScan scan) { scanDone(scan, generation); });
 }
 
-// On the GUI thread: a BMP as it is, a JPEG through the bitmap.
-void WallpaperChanger::setWallpaperFrom(const QString& picture)
+void WallpaperChanger::scanDone(const PictureScan& scan, int generation)
 {
-    if (!IsJpegPath(picture)) {
-        m_setter.setWallpaper(picture);
+    if (generation != m_listingGeneration) {
+        startScan();
         return;
     }
-    QDir().mkpath(m_bitmapDirectory);
+    const int asked = m_changesAsked;
+    m_changesAsked = 0;
+    if (scan.pictures.isEmpty())
+        return;
+    for (int change = 0; change < asked; ++change) {
+        m_pictureIndex = NextPictureIndex(pictureOrder().order(), m_pictureIndex, int(scan.pictures.size()),
+                                          m_randomDraw);
+        m_currentPicture = scan.pictures[m_pictureIndex - 1];
+        m_view.setDeleteCaption(QStringLiteral("&Delete ") + CurrentPicture() + u'(' + QString::number(m_pictureIndex)
+                                + QStringLiteral(") ?"));
+    }
+    startPicture(m_currentPicture);
+}
+
+// On the worker: a BMP as it is, a JPEG through the bitmap; on a plain X server both are
+// scaled and sent there.
+void WallpaperChanger::startPicture(const QByteArray& picture)
+{
     const QString bitmap = wallpaperBitmapPath();
-    const bool converted = ConvertJpegToBmp(picture, bitmap) == JpegConversion::Converted;
-    m_setter.setWallpaper(converted ? bitmap : picture);
+    std::shared_ptr<PictureScreen> screen = m_setter.pictureScreen();
+    m_worker.run<PictureDone>(
+        [picture, bitmap, screen](const std::atomic<bool>& cancelled) {
+            PictureDone done;
+            try {
+                if (!IsJpegPath(picture)) {
+                    // Not a file (a directory or a FIFO named like a picture): as a
+                    // wallpaper call that fails, nothing is set and nothing is said.
+                    if (!isRegularFile(picture))
+                        return done;
+                    if (screen)
+                        screen->showFile(picture);
+                    else
+                        done.handToDesktop = picture;
+                    return done;
+                }
+                QDir().mkpath(QFileInfo(bitmap).absolutePath());
+                const JpegConversion conversion = convertJpeg(picture, bitmap, screen.get(), cancelled);
+                // A picture screen has shown what decoded; a desktop gets the bitmap, or the
+                // JPEG file itself when it does not decode.
+                if (conversion == JpegConversion::Converted && !screen)
+                    done.handToDesktop = QFile::encodeName(bitmap);
+                else if (conversion == JpegConversion::InvalidGraphic && !screen)
+                    done.handToDesktop = picture;
+            } catch (const UserError& error) {
+                done.error = error.text();
+            }
+            return done;
+        },
+        [this](PictureDone done) { pictureDone(done); });
 }
 
-void WallpaperChanger::startConversion(const QString& picture)
+void WallpaperChanger::pictureDone(const PictureDone& done)
 {
-    m_converting = true;
-    QDir().mkpath(m_bitmapDirectory);
-    const QString bitmap = wallpaperBitmapPath();
-    m_worker.start([this, picture, bitmap] {
-        Converted result{picture, false, {}};
-        try {
-            result.invalidGraphic = ConvertJpegToBmp(picture, bitmap) == JpegConversion::InvalidGraphic;
-        } catch (const UserError& error) {
-            result.error = error.text();
-        }
-        QMetaObject::invokeMethod(&m_guiThread, [this, result] { conversionDone(result); }, Qt::QueuedConnection);
-    });
-}
-
-void WallpaperChanger::conversionDone(const Converted& result)
-{
-    m_converting = false;
-    if (result.error.isEmpty())
-        m_setter.setWallpaper(result.invalidGraphic ? result.picture : wallpaperBitmapPath());
-    else
-        m_view.reportError(result.error);
-    runWaitingChange();
-}
-
-// The last change asked for during a conversion: a JPEG goes to the worker again.
-void WallpaperChanger::runWaitingChange()
-{
-    if (!m_waiting)
-        return;
-    const QString picture = *m_waiting;
-    m_waiting.reset();
-    if (IsJpegPath(picture))
-        startConversion(picture);
-    else
-        m_setter.setWallpaper(picture);
+    if (!done.handToDesktop.isEmpty())
+        m_setter.setWallpaper(done.handToDesktop);
+    if (!done.error.isEmpty())
+        m_view.reportError(done.error);
+    if (m_changesAsked > 0)
+        startScan();
 }
 
 void WallpaperChanger::ArmWallpaperTimer()
@@ -146,20 +180,22 @@ int WallpaperChanger::CountPictures(const QString& directory)
 void WallpaperChanger::ResetPictureIndex()
 {
     m_pictureIndex = 0;
+    ++m_listingGeneration;
 }
 
 void WallpaperChanger::DeleteCurrentPicture()
 {
     // The file is the one the menu named when the user asked: Timer2 may change the
     // current picture while the box waits for an answer.
-    const QString picture = m_currentPicture;
+    const QByteArray picture = m_currentPicture;
     if (!m_view.confirmDelete())
         return;
     // Before the first change there is no current picture, only the blank placeholder,
     // which must not delete a file of that name in the working directory.
     if (picture != NoPicture)
-        QFile::remove(picture);
+        ::unlink(picture.constData());
+    ++m_listingGeneration;
     m_pictureIndex += pictureOrder().forwards ? -1 : 1;
-    m_view.setDeleteCaption(picture + QStringLiteral(" Deleted"));
+    m_view.setDeleteCaption(QFile::decodeName(picture) + QStringLiteral(" Deleted"));
     SetNextWallpaper();
 }

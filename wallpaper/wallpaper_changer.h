@@ -1,14 +1,15 @@
 #pragma once
 
 #include "wallpaper/picture_order.h"
+#include "wallpaper/picture_scan.h"
 #include "wallpaper/wallpaper_commands.h"
+#include "wallpaper/worker_thread.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <QTimer>
 #include <functional>
-#include <optional>
 
 class SettingsModel;
 class WallpaperSetter;
@@ -21,8 +22,8 @@ public:
     // "Delete Current Picture ?" with the caption "Nubo! Wallpaper", OK and Cancel;
     // true for OK.
     virtual bool confirmDelete() = 0;
-    // The error box, for an error of a change that ended off the click or key that
-    // started it (a conversion on the worker).
+    // The error box, for an error of a change (a picture that cannot be read or
+    // converted, a bitmap that cannot be written).
     virtual void reportError(const QString& text) = 0;
 };
 
@@ -30,28 +31,29 @@ public:
 // "Wallpaper Sequential", converts JPEG ones to "NuboWall.bmp" and
 // hands the result to the desktop; runs Timer2.
 //
-// A JPEG picture larger than syncPixels is converted on a worker thread, so the clock
-// keeps ticking; the desktop gets the picture when it is done. Changes keep their order:
-// a change made while a conversion runs (its choice, index and caption are made at once)
-// sets the desktop after it. Of several such changes only the last reaches the desktop,
-// since each would replace the one before at once; so a timer faster than the
-// conversions cannot pile up work. An error of a conversion on the worker reaches the
-// error box when it is done.
+// The GUI thread never waits for a directory or a picture: a change lists the directory
+// on a worker thread, chooses on the GUI thread when the list is there (the index and the
+// caption change then), and reads, converts and, on a plain X server, scales and sends
+// the picture on the worker again. Changes keep their order: changes asked for while one
+// runs each choose in turn when it is done, from one fresh listing, and only the last of
+// them reaches the desktop, so a timer faster than the conversions cannot pile up work.
+// An error of a change reaches the error box when it is done.
+//
+// A JPEG picture on a plain X server is decoded once: the rows go to "NuboWall.bmp" as
+// they are decoded and, scaled as they pass, to the screen; the bitmap is not read back.
 class WallpaperChanger final : public WallpaperCommands {
 public:
     // randomDraw(n): a uniform integer from 0 to n - 1; by default from a generator
     // seeded once from the clock.
     using RandomDraw = std::function<int(int n)>;
 
-    // A 12-megapixel picture converts in about 0.1 s on a fast machine (bench/), so up to
-    // 2 megapixels stay well under 0.2 s on a laptop several times slower.
-    static constexpr qint64 DefaultSyncPixels = 2'000'000;
+    // At the end of the program a change that is still running is stopped and waited
+    // for this long at most.
+    static constexpr std::chrono::milliseconds ExitBound{1000};
 
     // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.
     WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
-                     QString bitmapDirectory, RandomDraw randomDraw = {},
-                     qint64 syncPixels = DefaultSyncPixels);
-    ~WallpaperChanger() override;
+                     QString bitmapDirectory, RandomDraw randomDraw = {});
 
     void SetNextWallpaper() override;
     // Timer2: runs every "WallPaper Change Interval" seconds, stopped at 0 (or at a value
@@ -62,36 +64,39 @@ public:
     void DeleteCurrentPicture() override;
 
     int PictureIndex() const { return m_pictureIndex; }
-    const QString& CurrentPicture() const { return m_currentPicture; }
+    // The file name shown as text; the file itself is CurrentPictureFile.
+    QString CurrentPicture() const;
+    const QByteArray& CurrentPictureFile() const { return m_currentPicture; }
     QString wallpaperBitmapPath() const { return m_bitmapDirectory + QStringLiteral("NuboWall.bmp"); }
     const QTimer& Timer2() const { return m_timer2; }
-    // A conversion runs on the worker, or changes wait for one.
-    bool busy() const { return m_converting || m_waiting; }
+    // A change runs or waits.
+    bool busy() const { return m_worker.busy() || m_changesAsked > 0; }
 
 private:
-    struct Converted {
-        QString picture;
-        bool invalidGraphic = false;
-        QString error;  // empty when the file was read and the bitmap written
+    // What the worker did with the chosen picture.
+    struct PictureDone {
+        QByteArray handToDesktop;  // the file to set as the wallpaper; empty: nothing to set
+        QString error;             // for the error box
     };
 
     PictureOrderSettings pictureOrder() const;
-    void setWallpaperFrom(const QString& picture);
-    void startConversion(const QString& picture);
-    void conversionDone(const Converted& result);
-    void runWaitingChange();
+    void startScan();
+    void scanDone(const PictureScan& scan, int generation);
+    void startPicture(const QByteArray& picture);
+    void pictureDone(const PictureDone& done);
 
     SettingsModel& m_settings;
     WallpaperView& m_view;
     WallpaperSetter& m_setter;
     QString m_bitmapDirectory;
     RandomDraw m_randomDraw;
-    qint64 m_syncPixels;
     int m_pictureIndex = 0;
-    QString m_currentPicture = QStringLiteral(" ");
+    QByteArray m_currentPicture = " ";
     QTimer m_timer2;
-    bool m_converting = false;
-    std::optional<QString> m_waiting;  // the picture of the last change made during a conversion
-    QObject m_guiThread;  // receives the worker's results
-    QThreadPool m_worker;
+    QObject m_guiThread;  // receives Timer2
+    int m_changesAsked = 0;  // changes asked for and not yet chosen
+    // A listing made before a picture was deleted or the directory chosen anew is not
+    // chosen from.
+    int m_listingGeneration = 0;
+    WorkerThread m_worker{ExitBound};
 };

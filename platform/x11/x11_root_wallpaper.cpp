@@ -70,7 +70,8 @@ void putPicture(xcb_connection_t* connection, xcb_pixmap_t pixmap, uint8_t depth
 
 }  // namespace
 
-RootWallpaperResult SetRootWallpaper(const QByteArray& display, const QString& path, const RootPictureLoader& load)
+RootWallpaperResult SetRootWallpaper(const QByteArray& display,
+                                     const std::function<RootPicture(int screenWidth, int screenHeight)>& makePicture)
 {
     int screenNumber = 0;
     const Connection connection(xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber));
@@ -84,7 +85,7 @@ RootWallpaperResult SetRootWallpaper(const QByteArray& display, const QString& p
     if ((depth != 24 && depth != 32) || bitsPerPixel(c, depth) != 32)
         return RootWallpaperResult::UnsupportedDepth;
 
-    RootPicture picture = load(path, screen->width_in_pixels, screen->height_in_pixels);
+    RootPicture picture = makePicture(screen->width_in_pixels, screen->height_in_pixels);
     if (picture.width <= 0 || picture.height <= 0 || picture.width > 32767 || picture.height > 32767
         || picture.pixels.size() < qsizetype(picture.width) * picture.height * 4)
         return RootWallpaperResult::PictureUnreadable;

@@ -3,6 +3,8 @@
 #include "wallpaper/picture_fixtures.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -42,6 +44,16 @@ private:
     QList<Saved> m_saved;
 };
 
+// One change, to its end: the listing and the picture are read off the GUI thread.
+void changeAndWait(WallpaperChanger& changer)
+{
+    changer.SetNextWallpaper();
+    QDeadlineTimer deadline(10000);
+    while (changer.busy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_FALSE(changer.busy());
+}
+
 QString lastListed(const QString& directory)
 {
     QString last;
@@ -62,7 +74,7 @@ TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenu
     auto rig = makeRig();
     rig->session().LoadSettings();
 
-    rig->program->wallpaperChanger().SetNextWallpaper();
+    changeAndWait(rig->program->wallpaperChanger());
     EXPECT_EQ(rig->menu().item("Delete1")->text(),
               QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
 }
@@ -74,7 +86,7 @@ TEST_F(WallpaperWiringTest, PortableCopyWritesTheBitmapIntoItsProgramDirectory)
     auto rig = makeRig();
     rig->session().LoadSettings();
 
-    rig->program->wallpaperChanger().SetNextWallpaper();
+    changeAndWait(rig->program->wallpaperChanger());
     EXPECT_EQ(QFileInfo(programDirectory() + QStringLiteral("NuboWall.bmp")).size(), 54 + 36 * 8);
 }
 

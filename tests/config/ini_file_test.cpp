@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IniLookupTest, ::testing::Values(
     LookupCase{"NUBO", "Empty", QString()},
     LookupCase{"NUBO", "Equals", QStringLiteral("a=b")},
     LookupCase{"NUBO", "Twice", QStringLiteral("first")},
-    LookupCase{"NUBO", "Long", QString(1023, u'x')},
+    LookupCase{"NUBO", "Long", QString(1024, u'x')},
     LookupCase{"NUBO", "Latin", QStringLiteral("caf\u00e9")},
     LookupCase{"NUBO", "Missing", std::nullopt},
     LookupCase{"NUBO", ";Commented", std::nullopt},
@@ -166,6 +166,30 @@ TEST(IniFileTest, LineBreaksInAValueCannotAddEntries)
     const IniFile reread = IniFile::parse(file.serialize());
     EXPECT_EQ(reread.value("NUBO", "Alarm-1 Message"), QStringLiteral("wake up  Top=-5000 [Other]"));
     EXPECT_EQ(reread.value("NUBO", "Top"), std::nullopt);
+}
+
+// A value of any length reads whole, stays byte for byte when it is set again unchanged
+// or another key changes, and is written whole when it changes.
+TEST(IniFileTest, LongValuesAreReadAndWrittenWhole)
+{
+    const QByteArray megabyte = QByteArray(1 << 20, 'm') + "\xe9";  // Latin-1 to its last byte
+    const QByteArray directory = "/home/me/" + QByteArray(1096, 'd') + "/";
+    const QByteArray before = "[NUBO]\r\nAlarm-1 Message=" + megabyte + "\r\nWallPaper Directory=" + directory
+                              + "\r\nAlarm-1 ON=1\r\n";
+    IniFile file = IniFile::parse(before);
+    const QString message = QString::fromLatin1(megabyte);
+    EXPECT_EQ(file.value("NUBO", "Alarm-1 Message"), message);
+    EXPECT_EQ(file.value("NUBO", "Wallpaper Directory"), QString::fromLatin1(directory));
+
+    file.setValue("NUBO", "Alarm-1 Message", message);
+    file.setValue("NUBO", "WallPaper Directory", QString::fromLatin1(directory));
+    file.setValue("NUBO", "Alarm-1 ON", "0");
+    QByteArray after = before;
+    after.replace("Alarm-1 ON=1", "Alarm-1 ON=0");
+    EXPECT_EQ(file.serialize(), after);
+
+    file.setValue("NUBO", "Alarm-1 Message", message + u'!');
+    EXPECT_EQ(IniFile::parse(file.serialize()).value("NUBO", "Alarm-1 Message"), message + u'!');
 }
 
 class IniSaveTest : public ::testing::Test {

@@ -9,12 +9,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
 void writeAll(const QString& path, const QByteArray& bytes)
@@ -92,11 +100,24 @@ TEST_F(SettingsLocationTest, WithoutAShippedFileTheUsersCopyIsMadeByTheSave)
     EXPECT_TRUE(QDir(configHome() + "/nubo").exists());
 }
 
+// The folder an install makes holds the user's alarm messages and commands: no one else
+// may enter it, nor the configuration home it makes on the way. One already there keeps
+// its mode.
 TEST_F(SettingsLocationTest, EachUserOfAnInstallHasASettingsFolderOfTheirOwn)
 {
     EXPECT_EQ(location(true).settingsDirectory(), programDirectory());
+    EXPECT_FALSE(QDir(configHome()).exists()) << "a portable copy made a folder in the configuration home";
     EXPECT_EQ(location(false).settingsDirectory(), configHome() + "/nubo/");
-    EXPECT_TRUE(QDir(configHome() + "/nubo").exists());
+    EXPECT_EQ(modeOf(configHome() + "/nubo"), 0700u);
+    EXPECT_EQ(modeOf(configHome()), 0700u);
+
+    QDir(configHome()).removeRecursively();
+    EXPECT_EQ(location(false).writePath(), userFile());
+    EXPECT_EQ(modeOf(configHome() + "/nubo"), 0700u);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(configHome() + "/nubo").constData(), 0750), 0);
+    EXPECT_EQ(location(false).settingsDirectory(), configHome() + "/nubo/");
+    EXPECT_EQ(modeOf(configHome() + "/nubo"), 0750u);
 }
 
 TEST_F(SettingsLocationTest, AConfigurationHomeThatCannotBeMadeIsAnError)

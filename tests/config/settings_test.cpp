@@ -92,7 +92,6 @@ struct ValueCase {
 
 TEST_F(SettingsTest, ValuesReadByTheirType)
 {
-    const QString long1024(1024, u'd');
     const ValueCase cases[] = {
         {"Icons=0", {SettingId::Icons}, false},
         {"Icons=2", {SettingId::Icons}, true},
@@ -127,11 +126,38 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
         ReadSettingsFile(iniPath(), store, m_clock);
         EXPECT_EQ(store.get(c.key), c.expected) << "line: " << c.line;
     }
+}
 
-    writeIni(("[NUBO]\nWallpaper Directory=" + long1024 + "\n").toLatin1());
+// However long a text is, it loads whole, and a save after an alarm rang writes every
+// one of them back as it was: a directory keeps its final "/", a command all of itself.
+TEST_F(SettingsTest, LongTextsLoadWholeAndSurviveASave)
+{
+    const QByteArray longTexts[] = {
+        "Last Run=" + QByteArray(2000, 'r'),
+        "WallPaper Directory=/home/me/" + QByteArray(1096, 'd') + "/",
+        "Performance Key=KERNEL\\" + QByteArray(1500, 'k'),
+        "Alarm-1 Message=" + QByteArray(1 << 20, 'w'),
+        "Alarm-2 Message=" + QByteArray(2000, 'a'),
+        "UserCommand01=printf %s " + QByteArray(1050, 'c'),
+    };
+    QByteArray text = "[NUBO]\nAlarm-1 ON=1\nAlarm-1 Time=2026-05-04 13:00:00\n";
+    for (const QByteArray& line : longTexts)
+        text += line + "\n";
+    writeIni(text);
+
     SettingsModel store;
     ReadSettingsFile(iniPath(), store, m_clock);
-    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QString(1023, u'd')));
+    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}),
+              SettingValue(QString::fromLatin1("/home/me/" + QByteArray(1096, 'd') + "/")));
+    EXPECT_EQ(store.get({SettingId::AlarmMessage, 1}), SettingValue(QString(1 << 20, u'w')));
+    EXPECT_EQ(store.get({SettingId::UserCommand, 1}), SettingValue(QString::fromLatin1("printf %s " + QByteArray(1050, 'c'))));
+
+    store.set({SettingId::AlarmOn, 1}, false);
+    WriteSettingsFile(iniPath(), store);
+    const QByteArray saved = readIni();
+    EXPECT_TRUE(saved.contains("\nAlarm-1 ON=0\n"));
+    for (const QByteArray& line : longTexts)
+        EXPECT_TRUE(saved.contains('\n' + line + '\n')) << line.left(40).toStdString() << "... is not kept whole";
 }
 
 TEST_F(SettingsTest, ReadOrder)

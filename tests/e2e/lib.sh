@@ -159,15 +159,27 @@ logind_calls() {
 
 # start_sound_server [RATE [CHANNELS]]: a sound server whose one sink records into $T/played.raw
 # (s16le). A sink in the format of the program's sound files (16000 1) records them unchanged.
+# The sink paces by the clock and drops what its pipe cannot take at once, and after a moment
+# without the CPU it writes all it owes in one burst: the drain gives the pipe room for seconds
+# of sound. The sink is loaded before the socket, so that a client that reaches the server finds it.
 start_sound_server() {
   mkfifo "$T/sink.fifo"
+  : >"$T/played.raw"
+  python3 - "$T/sink.fifo" "$T/played.raw" >"$T/drain.log" 2>&1 <<'PY' &
+import contextlib, fcntl, os, sys
+pipe = os.open(sys.argv[1], os.O_RDONLY)
+with contextlib.suppress(OSError):
+    fcntl.fcntl(pipe, fcntl.F_SETPIPE_SZ, 1 << 20)
+recording = os.open(sys.argv[2], os.O_WRONLY | os.O_APPEND)
+while data := os.read(pipe, 1 << 16):
+    os.write(recording, data)
+PY
+  NUBO_PIDS+=($!)
   pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no --log-target=file:$T/pa.log \
-    -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" \
-    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" &
+    -L "module-pipe-sink sink_name=capture file=$T/sink.fifo format=s16le rate=${1:-44100} channels=${2:-2} use_system_clock_for_timing=yes" \
+    -L "module-native-protocol-unix socket=$T/pulse auth-anonymous=1" &
   NUBO_PIDS+=($!)
   export PULSE_SERVER=unix:$T/pulse
-  cat "$T/sink.fifo" >>"$T/played.raw" &
-  NUBO_PIDS+=($!)
   wait_for 10 pactl info || fail "pulseaudio did not start"
 }
 

@@ -4,7 +4,10 @@
 # a Wayland session with XWayland: "Suspe&nd" and "Sh&ut Down Windows" ask first and only then call logind,
 # "&Run..." and a user command run the user's command lines, "Edit &Configuration File..."
 # hands the settings file as one argument to the desktop's opener, and nothing the
-# program set for its own start reaches what it launches.
+# program set for its own start reaches what it launches. A one-word command is the
+# program on PATH, not the file of that name where Nubo was started; a command of more
+# than 1023 characters runs whole; and texts that long, one of 1 MB among them, come
+# through the save of an alarm and of Exit as they were.
 source "$(dirname "$0")/lib.sh"
 
 start_display
@@ -17,7 +20,34 @@ PROGRAM_DIR="$T/my \"odd\" \$dir 'x'"
 mkdir -p "$PROGRAM_DIR"
 cp "$(dirname "$NUBO_BINARY")"/* "$PROGRAM_DIR"/
 NUBO=$PROGRAM_DIR/nubo
-printf '[NUBO]\r\nSound=0\r\nUserOption05=Touch it\r\nUserCommand05=touch "%s/user ran"\r\n' "$T" >"$PROGRAM_DIR/NUBO.INI"
+# The long texts: a command whose redirection comes first, so that a cut one still
+# leaves its output, shorter; a picture directory whose final "/" is its 1 106th
+# character; an alarm, long past, whose message is 1 MB.
+LONG_COMMAND=">\"$T/long ran\" printf %s $(printf 'c%.0s' $(seq 1100))"
+LONG_TEXTS=(
+  "WallPaper Directory=/home/me/$(printf 'd%.0s' $(seq 1096))/"
+  "Performance Key=KERNEL\\$(printf 'k%.0s' $(seq 1500))"
+  "Alarm-1 Message=$(head -c 1048576 /dev/zero | tr '\0' w)"
+  "Alarm-2 Message=$(printf 'a%.0s' $(seq 2000))"
+)
+{
+  printf '[NUBO]\r\nSound=0\r\n'
+  printf 'UserOption01=Xterm\r\nUserCommand01=xterm\r\nUserOption02=Long\r\nUserCommand02=%s\r\n' "$LONG_COMMAND"
+  printf 'UserOption03=Dash\r\nUserCommand03=-nubo-mark\r\n'
+  printf 'UserOption05=Touch it\r\nUserCommand05=touch "%s/user ran"\r\n' "$T"
+  printf 'Alarm-1 ON=1\r\nAlarm-1 Time=2001-01-01 08:00:00\r\n'
+  printf '%s\r\n' "${LONG_TEXTS[@]}"
+} >"$PROGRAM_DIR/NUBO.INI"
+# long_texts_kept WHEN: every long text is a whole line of the saved file. (Each goes to
+# grep in a file: an argument of 1 MB is more than exec takes.)
+long_texts_kept() {
+  local text
+  tr -d '\r' <"$PROGRAM_DIR/NUBO.INI" >"$T/saved.ini"
+  for text in "${LONG_TEXTS[@]}"; do
+    printf '%s\n' "$text" >"$T/wanted.line"
+    grep -qxF -f "$T/wanted.line" "$T/saved.ini" || fail "$1 cut '${text:0:30}...'"
+  done
+}
 
 # A stand-in for the desktop's opener that records its arguments, one per line, and its
 # environment.
@@ -27,13 +57,26 @@ cat >"$T/bin/xdg-open" <<EOF
 env >"$T/opener.env"
 printf '%s\n' "\$#" "\$@" >"$T/opener.args.tmp" && mv "$T/opener.args.tmp" "$T/opener.args"
 EOF
-chmod +x "$T/bin/xdg-open"
+# An xterm on PATH and one in the folder the program is started from; a program whose
+# name begins with "-".
+mkdir -p "$T/work"
+printf '#!/bin/sh\ntouch "%s/%s"\n' "$T" "PATH xterm ran" >"$T/bin/xterm"
+printf '#!/bin/sh\ntouch "%s/%s"\n' "$T" "working directory xterm ran" >"$T/work/xterm"
+printf '#!/bin/sh\ntouch "%s/%s"\n' "$T" "dash ran" >"$T/bin/-nubo-mark"
+chmod +x "$T/bin/xdg-open" "$T/bin/xterm" "$T/work/xterm" "$T/bin/-nubo-mark"
 
+cd "$T/work"
 PATH="$T/bin:$PATH" WAYLAND_DISPLAY=wayland-nubo-none XDG_SESSION_TYPE=wayland start_nubo
+cd - >/dev/null
 # The caption comes with the first battery update, the last step of the start.
 wait_for 15 xdotool search --onlyvisible --pid "$NUBO_PID" --name '^Battery$' || fail "no window on the X display"
 grep -q XWayland "$T/nubo.out" && fail "a Wayland notice although DISPLAY is set: $(cat "$T/nubo.out")"
 pass "in a Wayland session with DISPLAY set the program runs on X11 without a word"
+
+# The alarm long past passes at the first tick, switched off and saved.
+wait_for 10 grep -q $'^Alarm-1 ON=0\r$' "$PROGRAM_DIR/NUBO.INI" || fail "the alarm long past was not switched off and saved"
+long_texts_kept "the save of the alarm"
+pass "the save of an alarm keeps texts of 1 106, 1 507, 2 000 characters and 1 MB whole"
 
 # answer_box TITLE KEY: waits for the box with that title and presses KEY in it.
 answer_box() {
@@ -76,10 +119,24 @@ wait_for 10 test -e "$T/run ran" || fail "Run did not create the file"
 pass "Run starts the typed command line"
 
 # "Other& Bits" is the last submenu: Exit is the bottom item, Other Bits above it. Its
-# first item, selected as it opens, is the one user command shown.
-open_menu Up Up Right Return
+# first item, selected as it opens, is the first user command shown: 1, 2, 3, then 5.
+open_menu Up Up Right Down Down Down Return
 wait_for 10 test -e "$T/user ran" || fail "user command 5 did not run"
 pass "a user command runs from a program directory named with blanks, quotes and \$"
+
+open_menu Up Up Right Return
+wait_for 10 test -e "$T/PATH xterm ran" || fail "the one-word command did not run the xterm on PATH"
+[ -e "$T/working directory xterm ran" ] && fail "the one-word command ran the file of the working directory"
+pass "a one-word command runs the program on PATH, not the file of the working directory"
+
+open_menu Up Up Right Down Return
+long_ran() { [ "$(stat -c %s "$T/long ran" 2>/dev/null)" = 1100 ]; }
+wait_for 10 long_ran || fail "the command of ${#LONG_COMMAND} characters wrote $(stat -c %s "$T/long ran" 2>&1), not 1100"
+pass "a user command of ${#LONG_COMMAND} characters runs whole"
+
+open_menu Up Up Right Down Down Return
+wait_for 10 test -e "$T/dash ran" || fail "the command beginning with - did not run"
+pass "a user command beginning with - runs"
 
 open_menu Up Up Right c
 wait_for 10 test -s "$T/opener.args" || fail "Edit Configuration File started no opener"
@@ -97,4 +154,5 @@ open_menu x
 status=0; wait "$NUBO_PID" || status=$?
 [ "$status" = 0 ] || fail "Exit ended with code $status"
 grep -q "^Last Run=touch '$T/run ran'" "$PROGRAM_DIR/NUBO.INI" || fail "Exit did not save Last Run"
-pass "Exit saves the last Run command"
+long_texts_kept "Exit"
+pass "Exit saves the last Run command and keeps the long texts whole"

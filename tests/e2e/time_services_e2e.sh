@@ -44,16 +44,21 @@ stop_nubo() {
 # last tick.
 box_shown() { xdotool search --all --onlyvisible --pid "$NUBO_PID" --name '^[0-9]+:[0-9]{2}:[0-9]{2}' >/dev/null; }
 
-# plays FILE: how many times the whole of FILE lies in the recording since the scenario began.
+# plays FILE [BEFORE]: how many times the whole of FILE lies in the recording since the scenario
+# began (only those that begin before the recording's byte BEFORE).
 plays() {
-  python3 - "$T/played.raw" "$RECORDED_FROM" "$PROGRAM_DIR/$1" <<'PY'
+  python3 - "$T/played.raw" "$RECORDED_FROM" "$PROGRAM_DIR/$1" "${2:-}" <<'PY'
 import subprocess, sys
-recording = open(sys.argv[1], 'rb').read()[int(sys.argv[2]):]
+start = int(sys.argv[2])
+recording = open(sys.argv[1], 'rb').read()[start:]
 sound = subprocess.run(['sox', sys.argv[3], '-t', 'raw', '-'], capture_output=True, check=True).stdout
-print(recording.count(sound))
+before = int(sys.argv[4]) - start if sys.argv[4] else len(recording)
+count, at = 0, recording.find(sound)
+while 0 <= at < before:
+    count, at = count + 1, recording.find(sound, at + len(sound))
+print(count)
 PY
 }
-plays_are() { [ "$(plays "$1")" = "$2" ]; }
 
 # plays_then_silence FILE COUNT: FILE lies COUNT times in the recording, and the recording
 # runs on past the last of them for one more play's length, so another play would show.
@@ -68,7 +73,8 @@ PY
 }
 
 # spoken_exactly SEGMENT_RANGES...: the recording since the scenario began holds these
-# ranges of voice.wav ("FROM:TO" in ms) back to back, and nothing else but silence.
+# ranges of voice.wav ("FROM:TO" in ms) back to back, and nothing else but silence, also in
+# the half second it recorded past them.
 spoken_exactly() {
   python3 - "$T/played.raw" "$RECORDED_FROM" "$PROGRAM_DIR/voice.wav" "$@" <<'PY'
 import subprocess, sys
@@ -77,7 +83,8 @@ voice = subprocess.run(['sox', sys.argv[3], '-t', 'raw', '-'], capture_output=Tr
 expected = b''.join(voice[int(f) * 32:int(t) * 32] for f, t in (r.split(':') for r in sys.argv[4:]))
 at = recording.find(expected)
 rest = recording[:at] + recording[at + len(expected):] if at >= 0 else b''
-sys.exit(0 if at >= 0 and recording.count(expected) == 1 and rest.count(0) == len(rest) else 1)
+flushed = len(recording) - at - len(expected) >= 16000
+sys.exit(0 if at >= 0 and flushed and recording.count(expected) == 1 and rest.count(0) == len(rest) else 1)
 PY
 }
 
@@ -90,8 +97,12 @@ Alarm-1 Message=Stand up
 INI
 start_at "2026-12-22 14:59:50"
 wait_for 15 box_shown || fail "the alarm's box did not appear"
+recorded_at_box=$(stat -c %s "$T/played.raw")
 grep -qx 'Alarm-1 ON=0' "$PROGRAM_DIR/NUBO.INI" || fail "NUBO.INI does not show the alarm switched off"
-[ "$(plays ALARM.WAV)" = 5 ] || fail "ALARM.WAV played $(plays ALARM.WAV) times before the box, expected 5"
+# The last play may still be on its way into the recording when the box shows.
+wait_for 15 plays_then_silence ALARM.WAV 5 || fail "ALARM.WAV played $(plays ALARM.WAV) times, expected 5"
+[ "$(plays ALARM.WAV "$recorded_at_box")" = 5 ] \
+  || fail "ALARM.WAV began $(plays ALARM.WAV "$recorded_at_box") times before the box, expected 5"
 stop_nubo
 pass "an alarm rings ALARM.WAV five times, then shows its box, switched off in NUBO.INI"
 

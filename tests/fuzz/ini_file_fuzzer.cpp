@@ -66,14 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromLatin1(bytes);
     const QList<std::pair<QString, QString>> names = namesIn(text);
     QList<std::optional<QString>> before;
-    for (const auto& [section, key] : names) {
-        const std::optional<QString> value = original.value(section, key);
-        check(!value || value->size() <= IniFile::MaxValueLength);
-        before.append(value);
-    }
+    for (const auto& [section, key] : names)
+        before.append(original.value(section, key));
 
-    // The edit's value comes from the input too: blanks, high bytes, line breaks.
-    const QString newValue = text.right(40);
+    // The edit's value comes from the input too: blanks, high bytes, line breaks, and
+    // as long as half the input.
+    const QString newValue = text.mid(text.size() / 2);
     IniFile edited = original;
     edited.setValue(QStringLiteral("NUBO"), QStringLiteral("Top"), newValue);
     const IniFile reread = IniFile::parse(edited.serialize());
@@ -81,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QString expected = newValue;
     expected.replace(u'\r', u' ').replace(u'\n', u' ');
-    check(reread.value(QStringLiteral("nubo"), QStringLiteral("TOP")) == trimBlanks(expected).left(IniFile::MaxValueLength));
+    check(reread.value(QStringLiteral("nubo"), QStringLiteral("TOP")) == trimBlanks(expected));
 
     for (qsizetype i = 0; i < names.size(); ++i) {
         const auto& [section, key] = names[i];

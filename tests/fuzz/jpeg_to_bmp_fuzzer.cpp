@@ -1,10 +1,11 @@
 // libFuzzer target for the JPEG path of the wallpaper changer: any bytes named as a JPEG
-// picture either convert to a complete 24-bit BMP of the size the file declares, or are
-// an invalid graphic that leaves the earlier bitmap as it was; nothing crashes, hangs or
-// leaves a temporary file.
-// Sources: wallpaper/jpeg_to_bmp.cpp
+// picture either convert to a complete 24-bit BMP of the size the file declares (and a
+// screen-sized copy), or are an invalid graphic or a refusal that leaves the earlier
+// bitmap as it was; nothing crashes, hangs or leaves a temporary file.
+// Sources: wallpaper/jpeg_to_bmp.cpp wallpaper/cover_scaler.cpp config/temporary_file.cpp platform/x11/pixel_buffer.cpp
 // pkg-config: Qt6Core libjpeg
 
+#include "base/user_error.h"
 #include "wallpaper/jpeg_to_bmp.h"
 
 #include <QByteArray>
@@ -70,11 +71,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray earlier = "the earlier bitmap";
     writeAll(bitmap, earlier);
 
-    const JpegSize declared = ReadJpegSize(jpeg);
-    const JpegConversion result = ConvertJpegToBmp(jpeg, bitmap, FuzzMaxPixels);
+    const JpegSize declared = ReadJpegSize(QFile::encodeName(jpeg));
+    JpegConversionOptions options;
+    options.limits.pixelsOfAnyFile = FuzzMaxPixels;
+    options.limits.maxPixels = FuzzMaxPixels;
+    RootPicture screen;
+    options.screen = QSize(37, 23);
+    options.screenPicture = &screen;
+    JpegConversion result = JpegConversion::InvalidGraphic;
+    try {
+        result = ConvertJpegToBmp(QFile::encodeName(jpeg), bitmap, options);
+    } catch (const UserError&) {
+        // refused by a limit: as an invalid graphic, the earlier bitmap stays
+    }
     const QByteArray written = readAll(bitmap);
     if (result == JpegConversion::Converted) {
         check(declared.pixels() > 0 && declared.pixels() <= FuzzMaxPixels);
+        check(screen.width == 37 && screen.height == 23 && screen.pixels.size() == 37 * 23 * 4);
         const qint64 stride = (qint64(declared.width) * 3 + 3) / 4 * 4;
         check(written.size() == 54 + stride * declared.height);
         check(written.startsWith("BM") && littleEndian(written, 2) == quint32(written.size()));

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -43,6 +44,19 @@ bool askWhileServing(const QByteArray& name)
     serveUntil([&] { return answer >= 0; });
     asker.join();
     return answer == 1;
+}
+
+// A listener on `name` made without the channel's own code; -1 when it cannot be made.
+int rawListener(const QByteArray& name)
+{
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
+    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
+    if (socket < 0 || ::bind(socket, reinterpret_cast<const sockaddr*>(&address), length) != 0 || ::listen(socket, 8) != 0)
+        return -1;
+    return socket;
 }
 
 TEST(AbstractSocketChannel, TheSameUserIsAnsweredAndEachAskIsOneRequest)
@@ -84,14 +98,8 @@ TEST(AbstractSocketChannel, NamesThatCannotBeAddressedAreRefused)
 TEST(AbstractSocketChannel, AListenerThatNeverAnswersIsGivenUpOn)
 {
     const QByteArray name = uniqueName("silent");
-    const int silent = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int silent = rawListener(name);
     ASSERT_GE(silent, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), std::size_t(name.size()));
-    const auto length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + std::size_t(name.size()));
-    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(silent, 1), 0);
 
     QElapsedTimer elapsed;
     elapsed.start();
@@ -124,6 +132,40 @@ TEST(AbstractSocketChannel, AnotherUserIsRefused)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1) << "0: answered ok, 2: could not become nobody";
     EXPECT_EQ(requests, 0);
+}
+
+// Anyone may listen on a name before the program that means to: an asker talks to a
+// listener of its own user only, whatever it answers.
+TEST(AbstractSocketChannel, AListenerOfAnotherUserIsNotTalkedTo)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    const QByteArray name = uniqueName("squatter");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    constexpr uid_t Nobody = 65534;
+    const pid_t squatter = ::fork();
+    ASSERT_GE(squatter, 0);
+    if (squatter == 0) {
+        // The listener's credentials are taken when it listens: after it became nobody.
+        const int listener = ::setgid(Nobody) == 0 && ::setuid(Nobody) == 0 ? rawListener(name) : -1;
+        (void)::write(ready[1], listener >= 0 ? "R" : "E", 1);
+        for (;;) {
+            const int caller = ::accept(listener, nullptr, nullptr);
+            if (caller < 0)
+                ::_exit(1);
+            (void)::write(caller, "ok\n", 3);
+            ::close(caller);
+        }
+    }
+    char state = 0;
+    ASSERT_EQ(::read(ready[0], &state, 1), 1);
+    EXPECT_EQ(state, 'R') << "the other user could not listen";
+    EXPECT_FALSE(AskAbstractSocketListener(name, AskTimeoutMs)) << "took the \"ok\" of another user's listener";
+    ::kill(squatter, SIGKILL);
+    ::waitpid(squatter, nullptr, 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
 
 } // namespace

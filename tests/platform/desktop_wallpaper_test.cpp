@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -86,7 +87,9 @@ protected:
         ASSERT_TRUE(QDir().mkpath(bin));
         const QByteArray script =
             "#!/bin/sh\n"
-            "{ printf '%s' \"${0##*/}\"; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; printf '\\n'; } >>\"$NUBO_CALL_LOG\"\n"
+            "line=${0##*/}; for a in \"$@\"; do line=\"$line$(printf '\\037')$a\"; done\n"
+            // One write per line: stand-ins started together must not interleave theirs.
+            "printf '%s\\n' \"$line\" >>\"$NUBO_CALL_LOG\"\n"
             "if [ \"${0##*/}\" = xfconf-query ] && [ \"$3\" = -l ]; then\n"
             "  printf '%s\\n' /backdrop/screen0/monitorVirtual1/workspace0/last-image "
             "/backdrop/screen0/monitorVirtual1/workspace0/color-style /backdrop/screen0/monitoreDP-1/workspace1/last-image\n"
@@ -117,7 +120,7 @@ protected:
         while (!deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             QFile file(log);
-            // A stand-in writes its line piece by piece: only whole lines count.
+            // A stand-in may be writing its line: only whole lines count.
             if (file.open(QIODevice::ReadOnly)) {
                 QByteArray text = file.readAll();
                 text.truncate(text.lastIndexOf('\n') + 1);
@@ -162,10 +165,13 @@ TEST_F(StandInPrograms, EachDesktopGetsThePathAsOneArgument)
         SCOPED_TRACE(row.desktop);
         QFile::remove(log);
         DesktopWallpaperSetter setter({}, environment(row.desktop));
-        setter.setWallpaper(path);
+        setter.setWallpaper(QFile::encodeName(path));
         QStringList recorded = calls(int(row.expected.size()));
-        if (row.expected.size() > 2)
-            std::sort(recorded.begin() + 1, recorded.end());
+        // Programs started together record in any order; XFCE's listing comes before
+        // the settings it leads to.
+        const bool listsFirst = row.expected.first().endsWith(QStringLiteral(" | -l"));
+        if (recorded.size() > 1)
+            std::sort(recorded.begin() + (listsFirst ? 1 : 0), recorded.end());
         EXPECT_EQ(recorded, row.expected);
     }
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("pwned"))));
@@ -176,7 +182,7 @@ TEST_F(StandInPrograms, SwayGetsAPlainPathAndARelativeOneMadeAbsolute)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root.path()));
     DesktopWallpaperSetter setter({}, environment("sway"));
-    setter.setWallpaper(QStringLiteral("pictures/a.bmp"));
+    setter.setWallpaper("pictures/a.bmp");
     QDir::setCurrent(previous);
     EXPECT_EQ(calls(1), QStringList{"swaymsg | output | * | bg | " + QDir(root.path()).filePath("pictures/a.bmp") + " | fill"});
 }
@@ -242,16 +248,48 @@ TEST_F(StandInPrograms, ADesktopThatCannotBeServedIsToldOnceOnStandardError)
     for (const auto& row : rows) {
         CapturedStderr captured;
         DesktopWallpaperSetter setter({}, row.environment, QDBusConnection(QString()));
-        setter.setWallpaper(path);
-        setter.setWallpaper(path);
+        setter.setWallpaper(QFile::encodeName(path));
+        setter.setWallpaper(QFile::encodeName(path));
         EXPECT_EQ(captured.awaitText(), QString::fromUtf8(row.line));
     }
 
     CapturedStderr captured;
     DesktopWallpaperSetter setter({}, environment("sway"));
-    setter.setWallpaper(path);
+    setter.setWallpaper(QFile::encodeName(path));
     EXPECT_TRUE(captured.awaitText().contains(QStringLiteral("sway would read characters of the path")));
     EXPECT_EQ(calls(0), QStringList{});
+}
+
+// "caf\xe9.bmp" as a Latin-1 system wrote it: not valid UTF-8, so no QString holds it.
+// A desktop told by URL gets every byte, percent-encoded; a desktop whose settings hold
+// the plain name as text cannot take it, is not called, and it is said once.
+TEST_F(StandInPrograms, NameThatIsNotUtf8ReachesTheDesktopByteForByte)
+{
+    const QByteArray name = QFile::encodeName(root.path()) + "/caf\xe9.bmp";
+    {
+        DesktopWallpaperSetter setter({}, environment("GNOME"));
+        setter.setWallpaper(name);
+        const QStringList recorded = calls(2);
+        ASSERT_EQ(recorded.size(), 2);
+        const QString prefix = QStringLiteral("gsettings | set | org.gnome.desktop.background | picture-uri | 'file://");
+        // Both keys are set by programs started together: their lines come in either order.
+        const auto call = std::find_if(recorded.begin(), recorded.end(),
+                                       [&](const QString& line) { return line.startsWith(prefix); });
+        ASSERT_NE(call, recorded.end()) << recorded.join(u'\n').toStdString();
+        ASSERT_TRUE(call->endsWith(u'\'')) << call->toStdString();
+        const QString uri = call->sliced(prefix.size()).chopped(1);
+        EXPECT_EQ(QByteArray::fromPercentEncoding(uri.toLatin1()), name);
+        EXPECT_TRUE(uri.endsWith(QStringLiteral("/caf%E9.bmp"))) << uri.toStdString();
+    }
+    for (const char* desktop : {"MATE", "LXQt", "XFCE", "sway"}) {
+        SCOPED_TRACE(desktop);
+        QFile::remove(log);
+        CapturedStderr captured;
+        DesktopWallpaperSetter setter({}, environment(desktop));
+        setter.setWallpaper(name);
+        EXPECT_TRUE(captured.awaitText().contains(QStringLiteral("is not valid UTF-8"))) << captured.text().toStdString();
+        EXPECT_EQ(calls(0), QStringList{});
+    }
 }
 
 }  // namespace

@@ -6,9 +6,20 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+// Failures show the call, not its bytes.
+void PrintTo(const ProgramCall& call, std::ostream* out)
+{
+    *out << qPrintable(call.program) << " [" << qPrintable(call.arguments.join(QStringLiteral("] ["))) << "]";
+}
 
 namespace {
 
@@ -63,12 +74,76 @@ TEST_F(LaunchCommandPlan, AnExistingExecutableRunsWithoutAShell)
 
 TEST_F(LaunchCommandPlan, AnythingElseIsACommandLineForTheShell)
 {
-    const QString longLine = QStringLiteral("echo ") + QString(400, u'x') + QStringLiteral(" > /dev/null");
+    const QString longLine = QStringLiteral("echo ") + QString(2000, u'x') + QStringLiteral(" > /dev/null");
     for (const QString& line : {QStringLiteral("touch /tmp/ran"), QStringLiteral("pavucontrol"),
                                QStringLiteral("c:\\windows\\notepad.exe"), QStringLiteral("echo a:b | cat"),
-                               QStringLiteral("a-missing-program --flag"), longLine}) {
-        EXPECT_EQ(PlanLaunchCommand(line), (ProgramCall{CommandShell, {"-c", line}})) << qPrintable(line);
+                               QStringLiteral("a-missing-program --flag"), QStringLiteral("-x --version"), longLine}) {
+        EXPECT_EQ(PlanLaunchCommand(line), (ProgramCall{CommandShell, {"-c", "--", line}})) << qPrintable(line);
     }
+}
+
+// Nubo's working directory is wherever it was started from, full of files the user never
+// meant to run.
+class LaunchFromAWorkingDirectory : public LaunchCommandPlan {
+protected:
+    void SetUp() override
+    {
+        LaunchCommandPlan::SetUp();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+    QString makeScript(const QString& path, const QByteArray& body)
+    {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n" + body + "\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+
+    // What the planned call prints when it runs with `bin` first on PATH.
+    std::string runWithPath(const QString& text, const QString& bin)
+    {
+        const std::optional<ProgramCall> call = PlanLaunchCommand(text);
+        if (!call)
+            return "<nothing planned>";
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+        process.setProcessEnvironment(environment);
+        process.start(call->program, call->arguments);
+        if (!process.waitForFinished(10000))
+            return "<did not finish>";
+        return (process.readAllStandardOutput() + process.readAllStandardError()).trimmed().toStdString();
+    }
+
+    QString m_previous = QDir::currentPath();
+};
+
+TEST_F(LaunchFromAWorkingDirectory, OnlyATextWithASlashNamesAFile)
+{
+    const QString program = makeFile(QStringLiteral("xterm"), true);
+    const QString notes = makeFile(QStringLiteral("notes.txt"));
+    for (const QString& word : {QStringLiteral("xterm"), QStringLiteral("notes.txt")})
+        EXPECT_EQ(PlanLaunchCommand(word), (ProgramCall{CommandShell, {"-c", "--", word}})) << qPrintable(word);
+    EXPECT_EQ(PlanLaunchCommand(QStringLiteral("./xterm")), (ProgramCall{program, {}}));
+    EXPECT_EQ(PlanLaunchCommand(QStringLiteral("./notes.txt")), (ProgramCall{DesktopOpener, {notes}}));
+}
+
+// The planned call run for real by the shell: a word is found on PATH as a terminal
+// finds it, and a line beginning with "-" runs as a command.
+TEST_F(LaunchFromAWorkingDirectory, TheShellRunsTheLineAsATerminalWould)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("bin")));
+    const QString bin = m_dir.filePath(QStringLiteral("bin"));
+    makeScript(m_dir.filePath(QStringLiteral("xterm")), "echo the xterm of the working directory");
+    makeScript(bin + QStringLiteral("/xterm"), "echo the xterm on PATH");
+    makeScript(bin + QStringLiteral("/-mark"), "printf '%s|' \"$@\"");
+
+    EXPECT_EQ(runWithPath(QStringLiteral("xterm"), bin), "the xterm on PATH");
+    EXPECT_EQ(runWithPath(QStringLiteral("-mark 'a b' c"), bin), "a b|c|");
 }
 
 TEST_F(LaunchCommandPlan, BlankTextStartsNothing)

@@ -40,7 +40,7 @@ TEST(PlasmaWallpaper, ShellReceivesTheScriptWithTheFileUrl)
     QProcessEnvironment desktop;
     desktop.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("KDE"));
     DesktopWallpaperSetter setter({}, desktop, bus.connection());
-    setter.setWallpaper(path);
+    setter.setWallpaper(path.toUtf8());
 
     QString script;
     deadline.setRemainingTime(10000);
@@ -64,7 +64,7 @@ TEST(PlasmaWallpaper, ShellReceivesTheScriptWithTheFileUrl)
         QThread::msleep(20);
     }
     ASSERT_FALSE(script.isEmpty()) << "the shell got no call";
-    EXPECT_EQ(script, PlasmaWallpaperScript(path));
+    EXPECT_EQ(script, PlasmaWallpaperScript(path.toUtf8()));
 
     // The URL stands in the script as a one-element array literal that parses back to it.
     const qsizetype start = script.indexOf(u'[');

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -53,8 +54,8 @@ protected:
         return sox.readAllStandardOutput().mid(fromMs * Rate / 1000 * 2, (toMs - fromMs) * Rate / 1000 * 2);
     }
 
-    // Samples from the first to the last one that is not silent, recorded after `from`.
-    static qsizetype audibleSamples(const QByteArray& recording, qsizetype from)
+    // The first and the last sample that is not silent, recorded after `from` (-1 for none).
+    static std::pair<qsizetype, qsizetype> audibleStretch(const QByteArray& recording, qsizetype from)
     {
         const auto* data = reinterpret_cast<const qint16*>(recording.constData());
         const qsizetype count = recording.size() / 2;
@@ -67,7 +68,30 @@ protected:
                 last = i;
             }
         }
+        return {first, last};
+    }
+
+    // Samples from the first to the last one that is not silent, recorded after `from`.
+    static qsizetype audibleSamples(const QByteArray& recording, qsizetype from)
+    {
+        const auto [first, last] = audibleStretch(recording, from);
         return first < 0 ? 0 : last - first + 1;
+    }
+
+    // The sink records on in silence after a sound: a quarter of a second of it shows that
+    // the sound has ended and that whatever was played right after it would be recorded too.
+    static constexpr qsizetype SilenceAfter = Rate / 4;
+
+    static bool holdsThenSilence(const QByteArray& recording, const QByteArray& sound, qsizetype from)
+    {
+        const qsizetype at = recording.indexOf(sound, from);
+        return at >= 0 && recording.size() >= at + sound.size() + SilenceAfter * 2;
+    }
+
+    static bool soundThenSilence(const QByteArray& recording, qsizetype from)
+    {
+        const auto [first, last] = audibleStretch(recording, from);
+        return first >= 0 && recording.size() / 2 - 1 - last >= SilenceAfter;
     }
 
     QTemporaryDir m_dir;
@@ -83,7 +107,8 @@ TEST_F(WavePlayerTest, PlaysExactlyTheRangesAskedBackToBack)
     const qsizetype before = s_server->recording().size();
     m_player.playWaveRanges(QStringLiteral("noise.wav"), {{100, 350}, {900, 1000}});
     const QByteArray expected = samples(QStringLiteral("noise.wav"), 100, 350) + samples(QStringLiteral("noise.wav"), 900, 1000);
-    const QByteArray recording = s_server->waitForRecording([&](const QByteArray& r) { return r.indexOf(expected, before) >= 0; });
+    const QByteArray recording =
+        s_server->waitForRecording([&](const QByteArray& r) { return holdsThenSilence(r, expected, before); });
     EXPECT_GE(recording.indexOf(expected, before), 0) << "the ranges did not reach the sink unchanged";
     EXPECT_EQ(audibleSamples(recording, before), expected.size() / 2);
 }
@@ -94,8 +119,8 @@ TEST_F(WavePlayerTest, PlaysTheWholeFileCountTimesEachFromItsStart)
     const qsizetype before = s_server->recording().size();
     m_player.playWaveFile(QStringLiteral("noise.wav"), 3);
     const QByteArray whole = samples(QStringLiteral("noise.wav"), 0, 1000);
-    const QByteArray recording = s_server->waitForRecording(
-        [&](const QByteArray& r) { return r.indexOf(whole + whole + whole, before) >= 0; });
+    const QByteArray recording =
+        s_server->waitForRecording([&](const QByteArray& r) { return holdsThenSilence(r, whole + whole + whole, before); });
     EXPECT_GE(recording.indexOf(whole + whole + whole, before), 0);
     EXPECT_EQ(audibleSamples(recording, before), 3 * Rate);
 }
@@ -123,7 +148,7 @@ TEST_P(WaveEncodingTest, DecodesAndSeeksInOlderEncodings)
     PulseServerOverride address(s_server->address());
     const qsizetype before = s_server->recording().size();
     m_player.playWaveRanges(file, {{200, 450}});
-    const QByteArray recording = s_server->waitForRecording([&](const QByteArray& r) { return r.size() > before + 16000; });
+    const QByteArray recording = s_server->waitForRecording([&](const QByteArray& r) { return soundThenSilence(r, before); });
     // A few decoded samples at either end may be exactly zero, and the 8 kHz GSM file is
     // resampled by the server; a range read from the wrong place would be far off.
     EXPECT_NEAR(double(audibleSamples(recording, before)), 4000.0, 24.0);
@@ -191,7 +216,8 @@ TEST_F(WavePlayerTest, RangeBeyondTheEndIsSkippedAndTheNextOnePlays)
     const qsizetype before = s_server->recording().size();
     m_player.playWaveRanges(QStringLiteral("noise.wav"), {{5000, 5400}, {0, 100}});
     const QByteArray expected = samples(QStringLiteral("noise.wav"), 0, 100);
-    const QByteArray recording = s_server->waitForRecording([&](const QByteArray& r) { return r.indexOf(expected, before) >= 0; });
+    const QByteArray recording =
+        s_server->waitForRecording([&](const QByteArray& r) { return holdsThenSilence(r, expected, before); });
     EXPECT_GE(recording.indexOf(expected, before), 0);
     EXPECT_EQ(audibleSamples(recording, before), expected.size() / 2);
 }

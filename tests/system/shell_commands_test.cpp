@@ -109,7 +109,7 @@ TEST_F(ShellCommandsTest, RunRemembersTheConfirmedTextAndRunsItThroughTheShell)
     m_commands.RunCommand();
     EXPECT_EQ(m_view.shown, QStringList{"prompt: Nubo to Run! | Command to Run | touch /tmp/before"});
     EXPECT_EQ(m_settings.get({SettingId::LastRun}), SettingValue(*m_view.promptReply));
-    const std::vector<ProgramCall> expected = {{CommandShell, {"-c", *m_view.promptReply}}};
+    const std::vector<ProgramCall> expected = {{CommandShell, {"-c", "--", *m_view.promptReply}}};
     EXPECT_EQ(m_starter.started, expected);
 
     // OK on the unchanged text starts the same command again.
@@ -134,8 +134,8 @@ TEST_F(ShellCommandsTest, UserCommandsAreTheUsersCommandLines)
     m_commands.RunUserCommand(4);
     m_commands.RunUserCommand(7);  // never configured: its command is its digit
     const std::vector<ProgramCall> expected = {
-        {CommandShell, {"-c", "thunderbird -compose \"to=me@example.org\""}},
-        {CommandShell, {"-c", "7"}},
+        {CommandShell, {"-c", "--", "thunderbird -compose \"to=me@example.org\""}},
+        {CommandShell, {"-c", "--", "7"}},
     };
     EXPECT_EQ(m_starter.started, expected);
 }

@@ -11,6 +11,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <tuple>
+#include <unistd.h>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -25,6 +33,27 @@ quint32 littleEndian(const QByteArray& bytes, int at, int size)
     for (int i = size - 1; i >= 0; --i)
         value = value << 8 | quint8(bytes[at + i]);
     return value;
+}
+
+JpegConversion convert(const QString& jpeg, const QString& bitmap, const JpegConversionOptions& options = {})
+{
+    return ConvertJpegToBmp(QFile::encodeName(jpeg), bitmap, options);
+}
+
+JpegSize readSize(const QString& jpeg)
+{
+    return ReadJpegSize(QFile::encodeName(jpeg));
+}
+
+// The text of the UserError that `run` throws; empty when it throws none.
+QString errorOf(const std::function<void()>& run)
+{
+    try {
+        run();
+    } catch (const UserError& error) {
+        return error.text();
+    }
+    return QString();
 }
 
 QSize bmpSize(const QByteArray& bytes)
@@ -84,7 +113,7 @@ TEST_F(JpegToBmpTest, HoldsExactlyThePixelsDjpegGives)
         const QString jpeg = path(QStringLiteral("in.jpg"));
         // Odd sizes: rows need padding and the chroma planes do not divide evenly.
         ASSERT_TRUE(kind.cmyk ? MakeCmykJpeg(jpeg, 67, 41) : MakeJpeg(jpeg, 67, 41, kind.cjpegOptions));
-        ASSERT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::Converted);
+        ASSERT_EQ(convert(jpeg, bitmap), JpegConversion::Converted);
 
         const QString reference = path(QStringLiteral("djpeg.bmp"));
         ASSERT_TRUE(RunFilter(QStringLiteral("djpeg"), {QStringLiteral("-bmp"), QStringLiteral("-outfile"), reference, jpeg}, {}));
@@ -123,8 +152,8 @@ TEST_F(JpegToBmpTest, WhatDoesNotDecodeIsAnInvalidGraphicAndLeavesTheBitmapAlone
     for (const auto& row : rows) {
         const QString jpeg = path(QStringLiteral("bad.jpg"));
         ASSERT_TRUE(WriteFileBytes(jpeg, row.bytes));
-        EXPECT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::InvalidGraphic) << row.name;
-        EXPECT_EQ(ReadJpegSize(jpeg).pixels(), 0) << row.name;
+        EXPECT_EQ(convert(jpeg, bitmap), JpegConversion::InvalidGraphic) << row.name;
+        EXPECT_EQ(readSize(jpeg).pixels(), 0) << row.name;
     }
     EXPECT_EQ(readAll(bitmap), "earlier picture");
     EXPECT_TRUE(leftovers().isEmpty());
@@ -137,7 +166,7 @@ TEST_F(JpegToBmpTest, FileTruncatedInItsDataConvertsAtFullSize)
     const QString jpeg = path(QStringLiteral("cut.jpg"));
     ASSERT_TRUE(WriteFileBytes(jpeg, good.left(good.size() * 2 / 3)));
 
-    ASSERT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::Converted);
+    ASSERT_EQ(convert(jpeg, bitmap), JpegConversion::Converted);
     EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(64, 64));
 }
 
@@ -152,21 +181,58 @@ QByteArray withDeclaredSize(QByteArray jpeg, int width, int height)
     return jpeg;
 }
 
-TEST_F(JpegToBmpTest, DeclaredSizeAboveTheLimitIsRefusedAtOnce)
+TEST_F(JpegToBmpTest, PictureLargerThanItsFileCanHoldIsRefusedBeforeDecoding)
 {
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("small.jpg")), 100, 100));
-    const QString huge = path(QStringLiteral("huge.jpg"));
-    ASSERT_TRUE(WriteFileBytes(huge, withDeclaredSize(readAll(path(QStringLiteral("small.jpg"))), 60000, 60000)));
+    const QByteArray small = readAll(path(QStringLiteral("small.jpg")));
+    const QString jpeg = path(QStringLiteral("declared.jpg"));
+    ASSERT_TRUE(WriteFileBytes(bitmap, "earlier picture"));
+    const QString shown = QStringLiteral("Cannot convert file \"%1\". ").arg(jpeg);
+    const struct {
+        int width;
+        int height;
+        QString error;
+    } rows[] = {
+        {10000, 10000, shown + QStringLiteral("It declares 10000 x 10000 pixels, more than a file of %1 bytes holds.").arg(small.size())},
+        {60000, 60000, shown + QStringLiteral("It declares 60000 x 60000 pixels, more than 100 million.")},
+    };
+    for (const auto& row : rows) {
+        ASSERT_TRUE(WriteFileBytes(jpeg, withDeclaredSize(small, row.width, row.height)));
+        EXPECT_EQ(errorOf([&] { convert(jpeg, bitmap); }), row.error);
+        EXPECT_EQ(readSize(jpeg).pixels(), qint64(row.width) * row.height);
+    }
+    EXPECT_EQ(readAll(bitmap), "earlier picture");
+    EXPECT_TRUE(leftovers().isEmpty());
 
-    QElapsedTimer timer;
-    timer.start();
-    EXPECT_EQ(ConvertJpegToBmp(huge, bitmap), JpegConversion::InvalidGraphic);
-    EXPECT_LT(timer.elapsed(), 1000) << "the refusal must come before any decoding";
-    EXPECT_EQ(ReadJpegSize(huge).pixels(), qint64(60000) * 60000);
-    EXPECT_FALSE(QFileInfo::exists(bitmap));
-
-    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), bitmap, 9999), JpegConversion::InvalidGraphic);
-    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), bitmap, 10000), JpegConversion::Converted);
+    // The rule, on the same small file declaring sizes around each limit: any file may
+    // declare pixelsOfAnyFile; beyond, pixelsPerByte for each of its bytes; never more
+    // than maxPixels.
+    const qint64 bytes = small.size();
+    const struct {
+        qint64 pixelsOfAnyFile;
+        qint64 pixelsPerByte;
+        qint64 maxPixels;
+        int width;
+        bool converts;
+    } sizes[] = {
+        {1000, 1, 100'000, 10, true},  // 1000 pixels, the share of any file
+        {1000, 1, 100'000, 11, bytes >= 1100},
+        {1000, 10, 100'000, int(bytes / 10), true},  // the share of the file's bytes
+        {1000, 10, 100'000, int(bytes / 10) + 1, false},
+        {1000, 1000, 50'000, 500, true},  // the largest picture
+        {1000, 1000, 50'000, 501, false},
+        {100'000, 1, 50'000, 501, false},
+    };
+    for (const auto& size : sizes) {
+        JpegConversionOptions options;
+        options.limits.pixelsOfAnyFile = size.pixelsOfAnyFile;
+        options.limits.pixelsPerByte = size.pixelsPerByte;
+        options.limits.maxPixels = size.maxPixels;
+        ASSERT_TRUE(WriteFileBytes(jpeg, withDeclaredSize(small, size.width, 100)));
+        EXPECT_EQ(errorOf([&] { convert(jpeg, bitmap, options); }).isEmpty(), size.converts)
+            << size.width << " x 100 in " << bytes << " bytes, limits " << size.pixelsOfAnyFile << " "
+            << size.pixelsPerByte << " " << size.maxPixels;
+    }
 }
 
 // A file system of 1 MiB, mounted for the test (as root only) and always unmounted.
@@ -200,15 +266,15 @@ TEST_F(JpegToBmpTest, BitmapLargerThanTheFreeSpaceIsRefused)
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("small.jpg")), 300, 300));   // 270 kB
     const QString target = small.path(QStringLiteral("NuboWall.bmp"));
 
-    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("wide.jpg")), target), JpegConversion::InvalidGraphic);
+    EXPECT_EQ(convert(path(QStringLiteral("wide.jpg")), target), JpegConversion::InvalidGraphic);
     EXPECT_TRUE(QDir(small.path(QString())).entryList(QDir::Files | QDir::Hidden).isEmpty());
-    EXPECT_EQ(ConvertJpegToBmp(path(QStringLiteral("small.jpg")), target), JpegConversion::Converted);
+    EXPECT_EQ(convert(path(QStringLiteral("small.jpg")), target), JpegConversion::Converted);
     EXPECT_EQ(bmpSize(readAll(target)), QSize(300, 300));
 }
 
 // The last scan of a progressive file repeated: each repeat is only a warning to
 // libjpeg, and each costs a pass over the picture.
-TEST_F(JpegToBmpTest, TooManyScansIsAnInvalidGraphic)
+TEST_F(JpegToBmpTest, TooManyScansAreRefused)
 {
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("p.jpg")), 32, 32, {QStringLiteral("-progressive")}));
     const QByteArray progressive = readAll(path(QStringLiteral("p.jpg")));
@@ -225,25 +291,27 @@ TEST_F(JpegToBmpTest, TooManyScansIsAnInvalidGraphic)
     };
     const QString jpeg = path(QStringLiteral("scans.jpg"));
     ASSERT_TRUE(WriteFileBytes(jpeg, withRepeats(20)));
-    EXPECT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::Converted) << "a few extra scans still decode";
-    ASSERT_TRUE(WriteFileBytes(jpeg, withRepeats(MaxJpegScans + 10)));
-    EXPECT_EQ(ConvertJpegToBmp(jpeg, bitmap), JpegConversion::InvalidGraphic);
+    EXPECT_EQ(convert(jpeg, bitmap), JpegConversion::Converted) << "a few extra scans still decode";
+    ASSERT_TRUE(WriteFileBytes(jpeg, withRepeats(JpegLimits().maxScans)));
+    EXPECT_EQ(errorOf([&] { convert(jpeg, bitmap); }),
+              QStringLiteral("Cannot convert file \"%1\". It holds more than 100 scans.").arg(jpeg));
+    EXPECT_TRUE(leftovers().isEmpty());
 }
 
 TEST_F(JpegToBmpTest, FileErrorsAreRaisedWithTheSystemText)
 {
     try {
-        ConvertJpegToBmp(path(QStringLiteral("missing.jpg")), bitmap);
+        convert(path(QStringLiteral("missing.jpg")), bitmap);
         ADD_FAILURE() << "no error";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("missing.jpg")));
     }
-    EXPECT_THROW(ReadJpegSize(path(QStringLiteral("missing.jpg"))), UserError);
+    EXPECT_THROW(readSize(path(QStringLiteral("missing.jpg"))), UserError);
 
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("ok.jpg")), 8, 8));
     const QString nowhere = path(QStringLiteral("no/such/dir/NuboWall.bmp"));
     try {
-        ConvertJpegToBmp(path(QStringLiteral("ok.jpg")), nowhere);
+        convert(path(QStringLiteral("ok.jpg")), nowhere);
         ADD_FAILURE() << "no error";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), QStringLiteral("Cannot create file \"%1\". No such file or directory").arg(nowhere));
@@ -254,15 +322,130 @@ TEST_F(JpegToBmpTest, ReplacesAnEarlierBitmapInOneStep)
 {
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("a.jpg")), 20, 10));
     ASSERT_TRUE(MakeJpeg(path(QStringLiteral("b.jpg")), 10, 20));
-    ASSERT_EQ(ConvertJpegToBmp(path(QStringLiteral("a.jpg")), bitmap), JpegConversion::Converted);
+    ASSERT_EQ(convert(path(QStringLiteral("a.jpg")), bitmap), JpegConversion::Converted);
     QFile reader(bitmap);
     ASSERT_TRUE(reader.open(QIODevice::ReadOnly));
 
-    ASSERT_EQ(ConvertJpegToBmp(path(QStringLiteral("b.jpg")), bitmap), JpegConversion::Converted);
+    ASSERT_EQ(convert(path(QStringLiteral("b.jpg")), bitmap), JpegConversion::Converted);
     EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(10, 20));
     // A reader that opened the earlier file keeps reading it whole.
     EXPECT_EQ(bmpSize(reader.readAll()), QSize(20, 10));
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A progressive picture holds its coefficients whole while it decodes: 2000 x 1500
+// pixels of three full-size components take 18 MB, more than a limit of the base alone.
+TEST_F(JpegToBmpTest, DecoderMemoryPastTheLimitIsRefused)
+{
+    const QString jpeg = path(QStringLiteral("progressive.jpg"));
+    ASSERT_TRUE(MakeJpeg(jpeg, 2000, 1500, {QStringLiteral("-progressive"), QStringLiteral("-sample"), QStringLiteral("1x1")}));
+    JpegConversionOptions options;
+    options.limits.decoderBytesPerPixel = 0;
+    EXPECT_EQ(errorOf([&] { convert(jpeg, bitmap, options); }),
+              QStringLiteral("Cannot convert file \"%1\". Decoding it would take more than 16 MB.").arg(jpeg));
+    EXPECT_FALSE(QFileInfo::exists(bitmap));
+    EXPECT_TRUE(leftovers().isEmpty());
+    EXPECT_EQ(convert(jpeg, bitmap), JpegConversion::Converted);
+}
+
+TEST_F(JpegToBmpTest, CancelledConversionLeavesTheBitmapAlone)
+{
+    ASSERT_TRUE(MakeJpeg(path(QStringLiteral("a.jpg")), 64, 64));
+    ASSERT_TRUE(WriteFileBytes(bitmap, "earlier picture"));
+    const std::atomic<bool> cancelled{true};
+    JpegConversionOptions options;
+    options.cancelled = &cancelled;
+    EXPECT_EQ(convert(path(QStringLiteral("a.jpg")), bitmap, options), JpegConversion::Cancelled);
+    EXPECT_EQ(readAll(bitmap), "earlier picture");
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// Anyone who can write to the picture directory can put a FIFO there under a picture's
+// name; opening it to read would wait for a writer for ever.
+TEST_F(JpegToBmpTest, OnlyRegularFilesAreReadAndOpeningNeverWaits)
+{
+    const QString fifo = path(QStringLiteral("fifo.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, path(QStringLiteral("link.jpg"))));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero.jpg"))));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("dir.jpg"))));
+    const struct {
+        const char* name;
+        const char* reason;
+    } rows[] = {
+        {"fifo.jpg", "It is not a regular file."},
+        {"link.jpg", "It is not a regular file."},
+        {"zero.jpg", "It is not a regular file."},
+        {"dir.jpg", "Is a directory"},
+    };
+    for (const auto& row : rows) {
+        const QString jpeg = path(QString::fromLatin1(row.name));
+        const QString expected = QStringLiteral("Cannot open file \"%1\". %2").arg(jpeg, QLatin1String(row.reason));
+        EXPECT_EQ(errorOf([&] { convert(jpeg, bitmap); }), expected);
+        EXPECT_EQ(errorOf([&] { readSize(jpeg); }), expected);
+    }
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+TEST_F(JpegToBmpTest, NameThatIsNotUtf8IsOpenedByItsBytes)
+{
+    const QByteArray name = QFile::encodeName(dir.path()) + "/caf\xe9.jpg";
+    ASSERT_TRUE(MakeJpeg(path(QStringLiteral("plain.jpg")), 20, 10));
+    ASSERT_EQ(::rename(QFile::encodeName(path(QStringLiteral("plain.jpg"))).constData(), name.constData()), 0);
+    EXPECT_EQ(ConvertJpegToBmp(name, bitmap), JpegConversion::Converted);
+    EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(20, 10));
+    ::unlink(name.constData());  // QTemporaryDir cannot name it
+}
+
+// What a conversion killed in the middle left: the next conversion removes it, and keeps
+// the temporary files of processes that still run.
+TEST_F(JpegToBmpTest, TemporaryBitmapsOfEndedProcessesAreRemoved)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const QString dead = QStringLiteral(".NuboWall.bmp.%1.0123abcd").arg(gone);
+    const QString running = QStringLiteral(".NuboWall.bmp.%1.0123abcd").arg(::getppid());
+    for (const QString& name : {dead, running})
+        ASSERT_TRUE(WriteFileBytes(path(name), "half a bitmap"));
+
+    ASSERT_TRUE(MakeJpeg(path(QStringLiteral("a.jpg")), 8, 8));
+    ASSERT_EQ(convert(path(QStringLiteral("a.jpg")), bitmap), JpegConversion::Converted);
+    EXPECT_EQ(leftovers(), QStringList{running});
+}
+
+// One decode gives the bitmap and the picture for the screen: 400 x 300 pixels, red above
+// and blue below, cover a 200 x 100 screen at half size with 25 rows cut above and below.
+TEST_F(JpegToBmpTest, ScreenCopyIsScaledFromTheRowsAsTheyAreDecoded)
+{
+    QByteArray ppm = "P6\n400 300\n255\n";
+    for (int y = 0; y < 300; ++y) {
+        for (int x = 0; x < 400; ++x)
+            ppm += y < 150 ? QByteArray("\xff\x00\x00", 3) : QByteArray("\x00\x00\xff", 3);
+    }
+    const QString jpeg = path(QStringLiteral("halves.jpg"));
+    ASSERT_TRUE(RunFilter(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("95"), QStringLiteral("-outfile"), jpeg}, ppm));
+    RootPicture screen;
+    JpegConversionOptions options;
+    options.screen = QSize(200, 100);
+    options.screenPicture = &screen;
+    ASSERT_EQ(convert(jpeg, bitmap, options), JpegConversion::Converted);
+    EXPECT_EQ(bmpSize(readAll(bitmap)), QSize(400, 300));
+    ASSERT_EQ(screen.width, 200);
+    ASSERT_EQ(screen.height, 100);
+    ASSERT_EQ(screen.pixels.size(), 200 * 100 * 4);
+    const auto pixel = [&](int x, int y) { return reinterpret_cast<const quint32*>(screen.pixels.constData())[y * 200 + x]; };
+    const auto near = [](quint32 actual, quint32 expected) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(int(actual >> shift & 0xff) - int(expected >> shift & 0xff)) > 12)
+                return false;
+        }
+        return true;
+    };
+    for (const auto& [x, y, colour] : {std::tuple{0, 0, 0xff0000u}, {199, 40, 0xff0000u}, {100, 60, 0x0000ffu}, {0, 99, 0x0000ffu}})
+        EXPECT_TRUE(near(pixel(x, y), colour)) << x << "," << y << ": " << std::hex << pixel(x, y);
 }
 
 }  // namespace

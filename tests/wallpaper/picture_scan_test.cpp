@@ -6,7 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,12 +21,12 @@ void touch(const QString& path)
 }
 
 // The names in the order readdir returns them, to compare the scan's order with.
-QStringList readdirOrder(const QString& directory)
+QList<QByteArray> readdirOrder(const QString& directory)
 {
-    QStringList names;
+    QList<QByteArray> names;
     DIR* dir = ::opendir(QFile::encodeName(directory).constData());
     while (const dirent* entry = ::readdir(dir))
-        names.append(QFile::decodeName(entry->d_name));
+        names.append(entry->d_name);
     ::closedir(dir);
     return names;
 }
@@ -36,10 +40,10 @@ TEST(PictureName, ExtensionFromTheLastDotUpperCasedAndCutToFourCharacters)
         {"a.jpg", true},   {"a.Jpg", true},    {"a.JPG", true},    {"a.bmp", true},  {"a.BmP", true},
         {"a.jpeg", false}, {"a.bmpx", true},   {"a.jpgx", true},   {"a", false},     {"a.jp", false},
         {".jpg", true},    {"a.jpg.txt", false}, {"a.txt.jpg", true}, {"jpg", false}, {"a.png", false},
-        {".", false},      {"..", false},
+        {".", false},      {"..", false},     {"caf\xe9.jpg", true}, {"a.\xe9jpg", false}, {"a.jpg\xe9", true},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(IsPictureName(QString::fromUtf8(row.name)), row.picture) << row.name;
+        EXPECT_EQ(IsPictureName(row.name), row.picture) << row.name;
 }
 
 TEST(PictureName, OnlyAWholeJpgExtensionIsConverted)
@@ -49,10 +53,10 @@ TEST(PictureName, OnlyAWholeJpgExtensionIsConverted)
         bool jpeg;
     } rows[] = {
         {"/p/a.jpg", true},  {"/p/a.JPG", true},  {"/p/a.Jpg", true}, {"/p/a.jpgx", false},
-        {"/p/a.bmp", false}, {"/p.jpg/a", false}, {"a.jpeg", false},  {"/p/a", false},
+        {"/p/a.bmp", false}, {"/p.jpg/a", false}, {"a.jpeg", false},  {"/p/a", false}, {"/p/\xe9.jpg", true},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(IsJpegPath(QString::fromUtf8(row.path)), row.jpeg) << row.path;
+        EXPECT_EQ(IsJpegPath(row.path), row.jpeg) << row.path;
 }
 
 TEST(PictureScan, ListsMatchingEntriesOfEveryKindInDirectoryOrder)
@@ -67,15 +71,15 @@ TEST(PictureScan, ListsMatchingEntriesOfEveryKindInDirectoryOrder)
 
     const PictureScan scan = ScanPictures(dir);
 
-    QStringList expected;
-    for (const QString& name : readdirOrder(dir)) {
+    QList<QByteArray> expected;
+    for (const QByteArray& name : readdirOrder(dir)) {
         if (IsPictureName(name))
-            expected.append(dir + name);
+            expected.append(QFile::encodeName(dir) + name);
     }
     EXPECT_EQ(scan.pictures, expected);
     EXPECT_EQ(expected.size(), 9);
-    EXPECT_TRUE(scan.pictures.contains(dir + QStringLiteral("x.bmp"))) << "a sub-directory is listed like a picture";
-    EXPECT_FALSE(scan.pictures.contains(dir + QStringLiteral("e.jpeg")));
+    EXPECT_TRUE(scan.pictures.contains(QFile::encodeName(dir) + "x.bmp")) << "a sub-directory is listed like a picture";
+    EXPECT_FALSE(scan.pictures.contains(QFile::encodeName(dir) + "e.jpeg"));
     EXPECT_EQ(scan.count, 9);
 }
 
@@ -90,9 +94,9 @@ TEST(PictureScan, TextWithoutFinalSeparatorListsParentEntriesStartingWithItsLast
     touch(parent + QStringLiteral("other.bmp"));
 
     const QString text = parent + QStringLiteral("pics");
-    QStringList pictures = ScanPictures(text).pictures;
-    pictures.sort();
-    EXPECT_EQ(pictures, (QStringList{text + QStringLiteral("pics.bmp"), text + QStringLiteral("picsA.jpg")}));
+    QList<QByteArray> pictures = ScanPictures(text).pictures;
+    std::sort(pictures.begin(), pictures.end());
+    EXPECT_EQ(pictures, (QList<QByteArray>{QFile::encodeName(text) + "pics.bmp", QFile::encodeName(text) + "picsA.jpg"}));
 }
 
 TEST(PictureScan, ListStopsAtItsLimitWhileTheCountGoesOn)
@@ -108,6 +112,28 @@ TEST(PictureScan, ListStopsAtItsLimitWhileTheCountGoesOn)
     EXPECT_EQ(scan.count, MaxListedPictures + 5);
     EXPECT_EQ(ScanPictures(dir, 0).pictures.size(), 0);
     EXPECT_EQ(ScanPictures(dir, 0).count, MaxListedPictures + 5);
+}
+
+TEST(PictureScan, NamesThatAreNotUtf8AreListedByTheirBytes)
+{
+    QTemporaryDir root;
+    const QByteArray name = QFile::encodeName(root.path()) + "/caf\xe9.jpg";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(ScanPictures(root.path() + u'/').pictures, QList<QByteArray>{name});
+    ::unlink(name.constData());  // QTemporaryDir cannot name it
+}
+
+TEST(PictureScan, CancelledListingStops)
+{
+    QTemporaryDir root;
+    for (int i = 0; i < 5000; ++i)
+        touch(root.filePath(QStringLiteral("p%1.bmp").arg(i)));
+    const std::atomic<bool> cancelled{true};
+    const PictureScan scan = ScanPictures(root.path() + u'/', MaxListedPictures, &cancelled);
+    EXPECT_TRUE(scan.cancelled);
+    EXPECT_LT(scan.count, 5000);
 }
 
 TEST(PictureScan, MissingDirectoryListsNothing)

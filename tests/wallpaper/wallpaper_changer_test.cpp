@@ -15,7 +15,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -51,7 +53,7 @@ bool WaitUntil(const std::function<bool()>& done, int milliseconds = 10000)
 }
 
 // A picture directory and a program directory in one temporary tree, and a changer over
-// them that converts on the GUI thread unless a test asks for the worker.
+// them.
 class WallpaperChangerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -69,12 +71,20 @@ protected:
         settings.set(SettingId::WallpaperSequential, forwards);
     }
 
-    WallpaperChanger& changer(qint64 syncPixels = WallpaperChanger::DefaultSyncPixels)
+    WallpaperChanger& changer()
     {
         if (!m_changer)
-            m_changer = std::make_unique<WallpaperChanger>(settings, view, setter, program, draw, syncPixels);
+            m_changer = std::make_unique<WallpaperChanger>(settings, view, setter, program, draw);
         return *m_changer;
     }
+
+    // One change, to its end: the listing and the picture are read on the worker.
+    void change()
+    {
+        changer().SetNextWallpaper();
+        settle();
+    }
+    void settle() { ASSERT_TRUE(WaitUntil([&] { return !changer().busy(); })); }
 
     void touch(const QString& name) { ASSERT_TRUE(WriteFileBytes(pictures + name, "BM")); }
 
@@ -103,13 +113,13 @@ TEST_F(WallpaperChangerTest, SequentialStartsAtTheFirstOrLastListedPicture)
     touch("a.bmp");
     touch("b.bmp");
     touch("c.bmp");
-    changer().SetNextWallpaper();
+    change();
     ASSERT_EQ(changer().PictureIndex(), 1);
     const QString first = changer().CurrentPicture();
 
     order(false, false);
     changer().ResetPictureIndex();
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(changer().PictureIndex(), 3);
     const QString last = changer().CurrentPicture();
 
@@ -123,13 +133,13 @@ TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)
     for (int i = 0; i < 12; ++i)
         touch(QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
     for (int i = 0; i < 10; ++i)
-        changer().SetNextWallpaper();
+        change();
     ASSERT_EQ(changer().PictureIndex(), 10);
     for (int i = 3; i < 12; ++i)
         QFile::remove(pictures + QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
 
     order(false, false);
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(changer().PictureIndex(), 1);
 }
 
@@ -137,8 +147,8 @@ TEST_F(WallpaperChangerTest, RandomOrderWithOnePictureChoosesItEveryTime)
 {
     touch("only.bmp");
     order(true, true);
-    changer().SetNextWallpaper();
-    changer().SetNextWallpaper();
+    change();
+    change();
     EXPECT_EQ(changer().PictureIndex(), 1);
     EXPECT_EQ(setter.calls, (QStringList{pictures + "only.bmp", pictures + "only.bmp"}));
 }
@@ -150,16 +160,16 @@ TEST_F(WallpaperChangerTest, RandomOrderDrawsAmongTheListedPictures)
     QList<int> drawnFrom;
     draw = [&](int n) { drawnFrom.append(n); return 1; };
     order(true, false);
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(drawnFrom, QList<int>{2});
     EXPECT_EQ(changer().PictureIndex(), 2);
 }
 
 TEST_F(WallpaperChangerTest, EmptyOrMissingDirectoryChangesNothing)
 {
-    changer().SetNextWallpaper();
+    change();
     settings.set({SettingId::WallpaperDirectory}, root.path() + QStringLiteral("/missing/"));
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(changer().PictureIndex(), 0);
     EXPECT_EQ(changer().CurrentPicture(), QStringLiteral(" "));
     EXPECT_TRUE(view.captions.isEmpty());
@@ -169,14 +179,14 @@ TEST_F(WallpaperChangerTest, EmptyOrMissingDirectoryChangesNothing)
 TEST_F(WallpaperChangerTest, JpegBecomesTheBitmapOtherNamesGoAsTheyAre)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "photo.JPG", 33, 17));
-    changer().SetNextWallpaper();
+    change();
     const QString bitmap = program + QStringLiteral("NuboWall.bmp");
     EXPECT_EQ(setter.calls, QStringList{bitmap});
     EXPECT_EQ(QFileInfo(bitmap).size(), 54 + 100 * 17);  // rows of 33 * 3 bytes padded to 100
 
     QFile::remove(pictures + "photo.JPG");
     ASSERT_TRUE(MakeJpeg(pictures + "photo.jpgx", 8, 8));
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(setter.calls.last(), pictures + QStringLiteral("photo.jpgx"));
 }
 
@@ -184,7 +194,7 @@ TEST_F(WallpaperChangerTest, MissingBitmapDirectoryIsMade)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "photo.jpg", 8, 8));
     ASSERT_TRUE(QDir(program).removeRecursively());
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(setter.calls, QStringList{program + QStringLiteral("NuboWall.bmp")});
     EXPECT_TRUE(QFileInfo(program + QStringLiteral("NuboWall.bmp")).isFile());
 }
@@ -192,7 +202,7 @@ TEST_F(WallpaperChangerTest, MissingBitmapDirectoryIsMade)
 TEST_F(WallpaperChangerTest, UndecodableJpegGoesToTheDesktopItself)
 {
     ASSERT_TRUE(WriteFileBytes(pictures + "broken.jpg", "not a JPEG at all"));
-    changer().SetNextWallpaper();
+    change();
     EXPECT_EQ(setter.calls, QStringList{pictures + QStringLiteral("broken.jpg")});
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("NuboWall.bmp")));
 }
@@ -201,13 +211,10 @@ TEST_F(WallpaperChangerTest, UnwritableBitmapDirectoryEndsTheChangeWithAnErrorAf
 {
     ASSERT_TRUE(MakeJpeg(pictures + "photo.jpg", 16, 16));
     ASSERT_TRUE(QDir(program).removeRecursively() && WriteFileBytes(root.path() + "/program", "a file, not a directory"));
-    try {
-        changer().SetNextWallpaper();
-        ADD_FAILURE() << "no error";
-    } catch (const UserError& error) {
-        EXPECT_TRUE(error.text().startsWith(QStringLiteral("Cannot create file \"") + program + "NuboWall.bmp\""))
-            << error.text().toStdString();
-    }
+    change();
+    ASSERT_EQ(view.errors.size(), 1);
+    EXPECT_TRUE(view.errors[0].startsWith(QStringLiteral("Cannot create file \"") + program + "NuboWall.bmp\""))
+        << view.errors[0].toStdString();
     EXPECT_TRUE(setter.calls.isEmpty());
     EXPECT_EQ(changer().PictureIndex(), 1);
     EXPECT_EQ(view.captions, QStringList{QStringLiteral("&Delete ") + pictures + "photo.jpg(1) ?"});
@@ -217,16 +224,18 @@ TEST_F(WallpaperChangerTest, DeleteAsksThenRemovesAndMovesOn)
 {
     touch("a.bmp");
     touch("b.bmp");
-    changer().SetNextWallpaper();
+    change();
     const QString first = changer().CurrentPicture();
 
     view.answerOk = false;
     changer().DeleteCurrentPicture();
+    settle();
     EXPECT_TRUE(QFileInfo::exists(first));
     EXPECT_EQ(setter.calls.size(), 1);
 
     view.answerOk = true;
     changer().DeleteCurrentPicture();
+    settle();
     EXPECT_FALSE(QFileInfo::exists(first));
     EXPECT_EQ(view.captions.at(1), first + QStringLiteral(" Deleted"));
     // Forwards: the index stepped back and on again, to the picture that followed.
@@ -239,10 +248,11 @@ TEST_F(WallpaperChangerTest, DeleteRemovesThePictureTheUserWasAskedAbout)
 {
     touch("a.bmp");
     touch("b.bmp");
-    changer().SetNextWallpaper();
+    change();
     const QString asked = changer().CurrentPicture();
     view.whileAsking = [&] { changer().SetNextWallpaper(); };  // Timer2 ticks under the box
     changer().DeleteCurrentPicture();
+    settle();
     EXPECT_FALSE(QFileInfo::exists(asked));
     EXPECT_EQ(listed().size(), 1);
     EXPECT_TRUE(view.captions.contains(asked + QStringLiteral(" Deleted")));
@@ -251,8 +261,9 @@ TEST_F(WallpaperChangerTest, DeleteRemovesThePictureTheUserWasAskedAbout)
 TEST_F(WallpaperChangerTest, DeletingTheOnlyPictureLeavesTheDeletedCaption)
 {
     touch("only.bmp");
-    changer().SetNextWallpaper();
+    change();
     changer().DeleteCurrentPicture();
+    settle();
     EXPECT_EQ(view.captions.last(), pictures + QStringLiteral("only.bmp Deleted"));
     EXPECT_EQ(setter.calls.size(), 1);
     EXPECT_EQ(view.confirmations, 1);
@@ -264,6 +275,7 @@ TEST_F(WallpaperChangerTest, DeleteBeforeAnyChangeRemovesNoFile)
     ASSERT_TRUE(QDir::setCurrent(pictures));
     touch(" ");
     changer().DeleteCurrentPicture();
+    settle();
     EXPECT_TRUE(QFileInfo::exists(pictures + " "));
     EXPECT_EQ(view.captions, QStringList{QStringLiteral("  Deleted")});
     QDir::setCurrent(previous);
@@ -301,7 +313,18 @@ TEST_F(WallpaperChangerTest, TimerTickChangesTheWallpaper)
     EXPECT_TRUE(WaitUntil([&] { return setter.calls.size() == 2; }, 5000));
 }
 
-TEST_F(WallpaperChangerTest, LargeJpegConvertsOnTheWorkerAndTheLastLaterChangeFollows)
+TEST_F(WallpaperChangerTest, TheGuiThreadDoesNotWaitForTheListing)
+{
+    touch("a.bmp");
+    changer().SetNextWallpaper();
+    EXPECT_EQ(changer().PictureIndex(), 0) << "chosen before the listing came back from the worker";
+    EXPECT_TRUE(changer().busy());
+    settle();
+    EXPECT_EQ(changer().PictureIndex(), 1);
+    EXPECT_EQ(setter.calls, QStringList{pictures + "a.bmp"});
+}
+
+TEST_F(WallpaperChangerTest, ChangesAskedTogetherEachChooseAndOnlyTheLastReachesTheDesktop)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 64, 48));
     touch("b.bmp");
@@ -311,58 +334,131 @@ TEST_F(WallpaperChangerTest, LargeJpegConvertsOnTheWorkerAndTheLastLaterChangeFo
     const auto handed = [&](const QString& name) {
         return name.endsWith(".jpg") ? program + QStringLiteral("NuboWall.bmp") : pictures + name;
     };
-    WallpaperChanger& worker = changer(0);
-
-    worker.SetNextWallpaper();
-    EXPECT_TRUE(setter.calls.isEmpty()) << "the conversion runs on the worker";
-    worker.SetNextWallpaper();
-    worker.SetNextWallpaper();
-    EXPECT_EQ(worker.PictureIndex(), 3) << "each change chooses at once";
+    changer().SetNextWallpaper();
+    changer().SetNextWallpaper();
+    changer().SetNextWallpaper();
+    settle();
+    EXPECT_EQ(changer().PictureIndex(), 3) << "each change chose in turn";
     EXPECT_EQ(view.captions.size(), 3);
-    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
-
-    EXPECT_EQ(setter.calls, (QStringList{handed(names[0]), handed(names[2])}));
+    EXPECT_EQ(setter.calls, QStringList{handed(names[2])});
     EXPECT_TRUE(view.errors.isEmpty());
 }
 
-TEST_F(WallpaperChangerTest, BitmapChosenDuringAConversionWaitsForIt)
+TEST_F(WallpaperChangerTest, ChangeAskedWhileAPictureIsSentFollowsIt)
 {
     ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 64, 48));
     touch("b.bmp");
     const QStringList names = listed();
-    WallpaperChanger& worker = changer(0);
-    order(false, true);
-    const bool jpegFirst = names[0] == "a.jpg";
-    if (!jpegFirst) {
-        worker.SetNextWallpaper();  // b.bmp, at once
-        setter.calls.clear();
+    setter.screen = std::make_shared<FakePictureScreen>(32, 24);
+    if (names[0] != "a.jpg") {
+        change();  // b.bmp
+        setter.screen->files.clear();
     }
-    worker.SetNextWallpaper();  // a.jpg, on the worker
-    worker.SetNextWallpaper();  // b.bmp
-    EXPECT_TRUE(setter.calls.isEmpty());
-    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
-    EXPECT_EQ(setter.calls, (QStringList{program + QStringLiteral("NuboWall.bmp"), pictures + QStringLiteral("b.bmp")}));
+    setter.screen->hold();
+    changer().SetNextWallpaper();  // a.jpg, held on its way to the screen
+    ASSERT_TRUE(WaitUntil([&] { return setter.screen->showsStarted() > 0; }));
+    changer().SetNextWallpaper();  // b.bmp, after it
+    EXPECT_EQ(changer().CurrentPicture(), pictures + "a.jpg");
+    setter.screen->release();
+    settle();
+    EXPECT_EQ(setter.screen->shown.size(), 1);
+    EXPECT_EQ(setter.screen->files, QList<QByteArray>{QFile::encodeName(pictures + "b.bmp")});
+    EXPECT_EQ(changer().CurrentPicture(), pictures + "b.bmp");
 }
 
-TEST_F(WallpaperChangerTest, ErrorOnTheWorkerReachesTheErrorBox)
+// A plain X server: the JPEG is decoded once, to NuboWall.bmp at full size and to the
+// screen's size at the same time; nothing reads the bitmap back or hands it on.
+TEST_F(WallpaperChangerTest, PictureScreenGetsTheJpegScaledAndABmpByItsName)
 {
-    ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 16, 16));
-    ASSERT_TRUE(QDir(program).removeRecursively() && WriteFileBytes(root.path() + "/program", "a file, not a directory"));
-    WallpaperChanger& worker = changer(0);
-    worker.SetNextWallpaper();
-    ASSERT_TRUE(WaitUntil([&] { return !worker.busy(); }));
-    ASSERT_EQ(view.errors.size(), 1);
-    EXPECT_TRUE(view.errors[0].startsWith(QStringLiteral("Cannot create file"))) << view.errors[0].toStdString();
+    ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 64, 48));
+    setter.screen = std::make_shared<FakePictureScreen>(32, 20);
+    change();
+    ASSERT_EQ(setter.screen->shown.size(), 1);
+    EXPECT_EQ(setter.screen->shown[0].width, 32);
+    EXPECT_EQ(setter.screen->shown[0].height, 20);
+    EXPECT_EQ(QFileInfo(program + "NuboWall.bmp").size(), 54 + 64 * 3 * 48);
     EXPECT_TRUE(setter.calls.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(pictures + "a.jpg"));
+    touch("b.bmp");
+    ASSERT_TRUE(WriteFileBytes(pictures + "broken.jpg", "not a JPEG at all"));
+    change();
+    change();
+    EXPECT_EQ(setter.screen->files, QList<QByteArray>{QFile::encodeName(pictures + "b.bmp")});
+    EXPECT_EQ(setter.screen->shown.size(), 1) << "a JPEG that does not decode shows nothing";
+    EXPECT_TRUE(setter.calls.isEmpty());
+    EXPECT_TRUE(view.errors.isEmpty());
 }
 
 TEST_F(WallpaperChangerTest, VanishedJpegEndsTheChangeWithTheOpenError)
 {
     // A dangling link is listed but cannot be opened, as a file removed after the scan.
     ASSERT_TRUE(QFile::link(root.path() + QStringLiteral("/gone.jpg"), pictures + QStringLiteral("gone.jpg")));
-    EXPECT_THROW(changer().SetNextWallpaper(), UserError);
+    change();
+    EXPECT_EQ(view.errors, QStringList{QStringLiteral("Cannot open file \"%1gone.jpg\". No such file or directory").arg(pictures)});
     EXPECT_TRUE(setter.calls.isEmpty());
     EXPECT_EQ(changer().CurrentPicture(), pictures + QStringLiteral("gone.jpg"));
+}
+
+// FIFOs named like pictures, straight and behind a link: the change neither waits for a
+// writer nor hands them on; the JPEG one is an error of its own.
+TEST_F(WallpaperChangerTest, FifoNamedLikeAPictureIsNotWaitedFor)
+{
+    for (const char* name : {"fifo.bmp", "fifo.jpg"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pictures + name).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pictures + "fifo.bmp", pictures + "link.bmp"));
+    for (int i = 0; i < 3; ++i)
+        change();
+    EXPECT_TRUE(setter.calls.isEmpty());
+    EXPECT_EQ(view.errors, QStringList{QStringLiteral("Cannot open file \"%1fifo.jpg\". It is not a regular file.").arg(pictures)});
+
+    setter.screen = std::make_shared<FakePictureScreen>(32, 20);
+    for (int i = 0; i < 3; ++i)
+        change();
+    EXPECT_TRUE(setter.screen->files.isEmpty());
+    EXPECT_TRUE(setter.screen->shown.empty());
+}
+
+// "caf\xe9" as a Latin-1 system names it: no QString holds it, the bytes go from the
+// listing to open(), to the desktop and to unlink().
+TEST_F(WallpaperChangerTest, NamesThatAreNotUtf8AreUsedByTheirBytes)
+{
+    const QByteArray bmp = QFile::encodeName(pictures) + "caf\xe9.bmp";
+    const QByteArray jpeg = QFile::encodeName(pictures) + "th\xe9.jpg";
+    ASSERT_TRUE(WriteFileBytes(pictures + "plain", "BM"));
+    ASSERT_EQ(::rename(QFile::encodeName(pictures + "plain").constData(), bmp.constData()), 0);
+    ASSERT_TRUE(MakeJpeg(pictures + "plain.jpg", 8, 8));
+    ASSERT_EQ(::rename(QFile::encodeName(pictures + "plain.jpg").constData(), jpeg.constData()), 0);
+
+    change();
+    change();
+    EXPECT_TRUE(view.errors.isEmpty()) << view.errors.join(u'\n').toStdString();
+    QList<QByteArray> handed = setter.files;
+    std::sort(handed.begin(), handed.end());
+    EXPECT_EQ(handed, (QList<QByteArray>{bmp, QFile::encodeName(program + "NuboWall.bmp")}));
+
+    while (changer().CurrentPictureFile() != bmp)
+        change();
+    changer().DeleteCurrentPicture();
+    settle();
+    struct stat status {};
+    EXPECT_NE(::stat(bmp.constData(), &status), 0) << "the picture itself was deleted";
+    ::unlink(jpeg.constData());  // QTemporaryDir cannot name it
+}
+
+// The end of the program does not wait for a change that cannot end: the picture screen
+// is stuck, and the changer goes after its bound.
+TEST_F(WallpaperChangerTest, DestroyingTheChangerWaitsForAStuckChangeOnlyWithinItsBound)
+{
+    ASSERT_TRUE(MakeJpeg(pictures + "a.jpg", 16, 16));
+    auto screen = std::make_shared<FakePictureScreen>(8, 8);
+    setter.screen = screen;
+    screen->hold();
+    changer().SetNextWallpaper();
+    ASSERT_TRUE(WaitUntil([&] { return screen->showsStarted() > 0; }));
+    m_changer.reset();
+    screen->release();  // the stuck job ends now, on its own
+    ASSERT_TRUE(WaitUntil([&] { return screen.use_count() == 2; }));
 }
 
 }  // namespace

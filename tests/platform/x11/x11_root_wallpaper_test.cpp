@@ -77,12 +77,12 @@ protected:
 
 // A picture of the screen's size, one colour above the middle row and another below it,
 // so a picture put upside down or cut short shows.
-RootPictureLoader twoColours(quint32 top, quint32 bottom, QStringList* asked = nullptr)
+std::function<RootPicture(int, int)> twoColours(quint32 top, quint32 bottom, QStringList* asked = nullptr)
 {
-    return [=](const QString& path, int width, int height) {
+    return [=](int width, int height) {
         if (asked)
-            asked->append(QStringLiteral("%1 %2x%3").arg(path).arg(width).arg(height));
-        RootPicture picture{QByteArray(qsizetype(width) * height * 4, Qt::Uninitialized), width, height};
+            asked->append(QStringLiteral("%1x%2").arg(width).arg(height));
+        RootPicture picture{PixelBuffer(std::size_t(width) * std::size_t(height) * 4), width, height};
         auto* pixel = reinterpret_cast<quint32*>(picture.pixels.data());
         for (int i = 0; i < width * height; ++i)
             pixel[i] = i < width * height / 2 ? top : bottom;
@@ -93,9 +93,9 @@ RootPictureLoader twoColours(quint32 top, quint32 bottom, QStringList* asked = n
 TEST_F(X11RootWallpaperTest, RootShowsThePictureAndItsPixmapIsNamedAndKept)
 {
     QStringList asked;
-    ASSERT_EQ(SetRootWallpaper(display, QStringLiteral("/p/a.bmp"), twoColours(0x123456, 0xabcdef, &asked)),
+    ASSERT_EQ(SetRootWallpaper(display, twoColours(0x123456, 0xabcdef, &asked)),
               RootWallpaperResult::Set);
-    EXPECT_EQ(asked, QStringList{QStringLiteral("/p/a.bmp 320x200")});
+    EXPECT_EQ(asked, QStringList{QStringLiteral("320x200")});
     const xcb_pixmap_t first = pixmapProperty("_XROOTPMAP_ID");
     EXPECT_NE(first, xcb_pixmap_t(XCB_NONE));
     EXPECT_EQ(pixmapProperty("ESETROOT_PMAP_ID"), first);
@@ -103,7 +103,7 @@ TEST_F(X11RootWallpaperTest, RootShowsThePictureAndItsPixmapIsNamedAndKept)
     EXPECT_EQ(rootPixel(5, 5), 0x123456u);
     EXPECT_EQ(rootPixel(300, 190), 0xabcdefu);
 
-    ASSERT_EQ(SetRootWallpaper(display, QStringLiteral("/p/b.bmp"), twoColours(0x00ff00, 0x0000ff)), RootWallpaperResult::Set);
+    ASSERT_EQ(SetRootWallpaper(display, twoColours(0x00ff00, 0x0000ff)), RootWallpaperResult::Set);
     const xcb_pixmap_t second = pixmapProperty("_XROOTPMAP_ID");
     EXPECT_NE(second, first);
     EXPECT_EQ(pixmapProperty("ESETROOT_PMAP_ID"), second);
@@ -113,13 +113,16 @@ TEST_F(X11RootWallpaperTest, RootShowsThePictureAndItsPixmapIsNamedAndKept)
 
 TEST_F(X11RootWallpaperTest, UnreadablePictureLeavesTheRootAsItWas)
 {
-    ASSERT_EQ(SetRootWallpaper(display, QStringLiteral("/p/a.bmp"), twoColours(0x123456, 0x123456)), RootWallpaperResult::Set);
+    ASSERT_EQ(SetRootWallpaper(display, twoColours(0x123456, 0x123456)), RootWallpaperResult::Set);
     const xcb_pixmap_t set = pixmapProperty("_XROOTPMAP_ID");
-    EXPECT_EQ(SetRootWallpaper(display, QStringLiteral("/p/broken.jpg"), [](const QString&, int, int) { return RootPicture{}; }),
+    EXPECT_EQ(SetRootWallpaper(display, [](int, int) { return RootPicture{}; }),
               RootWallpaperResult::PictureUnreadable);
     EXPECT_EQ(pixmapProperty("_XROOTPMAP_ID"), set);
     EXPECT_TRUE(pixmapExists(set));
-    EXPECT_EQ(SetRootWallpaper(":nowhere", QStringLiteral("/p/a.bmp"), twoColours(0, 0)), RootWallpaperResult::NoDisplay);
+    bool asked = false;
+    EXPECT_EQ(SetRootWallpaper(":nowhere", [&](int, int) { asked = true; return RootPicture{}; }),
+              RootWallpaperResult::NoDisplay);
+    EXPECT_FALSE(asked) << "no picture is made for a screen that cannot be reached";
 }
 
 }  // namespace

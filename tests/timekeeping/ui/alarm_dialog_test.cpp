@@ -87,6 +87,21 @@ TEST_F(AlarmDialogTest, OkStoresTheDateOfOnePickerWithTheTimeOfTheOther)
     EXPECT_EQ(alarms.at(2).message, QString());
 }
 
+// A message longer than the field (32 767 characters) is shown cut, and kept whole by an
+// OK that leaves it as it is shown.
+TEST_F(AlarmDialogTest, OkKeepsAMessageLongerThanItsFieldWholeUnlessItIsEdited)
+{
+    const QString megabyte(1 << 20, u'w');
+    settings.set({SettingId::AlarmMessage, 1}, megabyte);
+    settings.set({SettingId::AlarmMessage, 3}, megabyte);
+    TAlarmForm form(alarms);
+    EXPECT_EQ(form.rows[0].message->text(), megabyte.left(form.rows[0].message->maxLength()));
+    form.rows[2].message->setText(QStringLiteral("edited"));
+    form.aOK->click();
+    EXPECT_EQ(alarms.at(0).message, megabyte);
+    EXPECT_EQ(alarms.at(2).message, "edited");
+}
+
 TEST_F(AlarmDialogTest, SwitchingARowOffKeepsItsEarlierTimeAndDropsItsEdits)
 {
     const AlarmSetting before = alarms.at(0);
