@@ -1,6 +1,6 @@
 #include "app/application_title.h"
 
-#include "config/overwrite_text.h"
+#include "base/overwrite_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/error_box.h"
 
 #include "app/application_title.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "widgets/dialog_owner.h"
 
 #include <QMessageBox>

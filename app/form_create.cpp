@@ -1,56 +1,44 @@
 #include "app/form_create.h"
 
 #include "app/error_box.h"
-#include "app/main_window.h"
-#include "app/nubo_icons.h"
-#include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "app/nubo_program.h"
+#include "resources/nubo_icons.h"
+#include "base/user_error.h"
 
-#include <QAction>
-#include <array>
 #include <exception>
 
 namespace {
 
 constexpr int TrayIconId = 990;
 
-// Ticks the item of a radio group that `value` selects; a value outside the group
-// leaves the check marks as they are.
-void checkRadioItem(const std::array<QAction*, 4>& items, int value)
-{
-    if (value >= 0 && value < int(items.size()))
-        items[std::size_t(value)]->setChecked(true);
-}
-
 } // namespace
 
-std::vector<StartStep> FormCreateSteps(TForm1& form)
+std::vector<StartStep> FormCreateSteps(NuboProgram& program)
 {
-    PopupMenu& menu = *form.PopupMenu1;
-    const PlainSettings& plain = form.liveSettings().plain();
-    PerformanceMonitor& performance = form.performanceMonitor();
-    WallpaperChanger& wallpaper = form.wallpaperChanger();
+    TForm1& form = program.window();
+    SettingsModel& settings = program.settings();
+    SettingsSession& session = program.session();
+    BatteryDisplay& battery = program.battery();
+    PerformanceMonitor& performance = program.performanceMonitor();
+    WallpaperChanger& wallpaper = program.wallpaperChanger();
     return {
         {QStringLiteral("tray icon"),
-         [&form] { form.AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")), QStringLiteral("Nubo! Battery Monitor")); }},
+         [&form] {
+             form.tray().AddTrayIcon(TrayIconId, NuboIcon(QStringLiteral("mainicon")),
+                                     QStringLiteral("Nubo! Battery Monitor"));
+         }},
         // The hour-chimed flag, the picture index and the current picture start cleared
         // with the features that own them; PowerSoundState starts at 0 in the battery
         // monitor, and the program directory was fixed when the window was made.
-        {QStringLiteral("settings"), [&form] { form.LoadSettingsNow(); }},
+        {QStringLiteral("settings"), [&session] { session.LoadSettings(); }},
         {QStringLiteral("CPU meter"),
          [&performance] { performance.ApplyCpuMeterCheckMark(); }},
         {QStringLiteral("wallpaper at start"),
-         [&wallpaper, &menu] {
-             if (menu.ChangeWallStartup->isChecked())
+         [&wallpaper, &settings] {
+             if (settings.boolean(SettingId::WallpaperChangeAtStartup))
                  wallpaper.SetNextWallpaper();
          }},
         {QStringLiteral("window style"), [&form] { form.ApplyStayOnTopFromCheckMark(); }},
-        {QStringLiteral("chime mode"),
-         [&menu, &plain] { checkRadioItem({menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT}, plain.chimer); }},
-        {QStringLiteral("performance mode"),
-         [&menu, &plain] {
-             checkRadioItem({menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM}, plain.performanceDisplay);
-         }},
         {QStringLiteral("performance settings"), [&performance] { performance.ApplyPerformanceSettings(); }},
         // Inverting the mark and toggling the title inverts it back and applies it, so the
         // loaded "Hide Title" reaches the border. The battery update of the toggle is left
@@ -58,14 +46,14 @@ std::vector<StartStep> FormCreateSteps(TForm1& form)
         // sees, but beep a second time.
         {QStringLiteral("title"), [&form] { form.ApplyTitleFromCheckMark(); }},
         {QStringLiteral("icons when minimised"),
-         [&menu] {
-             if (menu.MinimizeItem->isChecked())
-                 menu.DisplayIcons->setChecked(true);
+         [&settings] {
+             if (settings.boolean(SettingId::Minimized))
+                 settings.set(SettingId::Icons, true);
          }},
-        {QStringLiteral("battery timer"), [&form] { form.ArmBatteryTimer(); }},
+        {QStringLiteral("battery timer"), [&battery] { battery.ArmBatteryTimer(); }},
         {QStringLiteral("wallpaper timer"), [&wallpaper] { wallpaper.ArmWallpaperTimer(); }},
         {QStringLiteral("layout"), [&form] { form.ArrangeDisplays(); }},
-        {QStringLiteral("battery status"), [&form] { form.UpdateBatteryStatus(); }},
+        {QStringLiteral("battery status"), [&battery] { battery.UpdateBatteryStatus(); }},
     };
 }
 
@@ -85,7 +73,7 @@ bool RunStartSteps(const std::vector<StartStep>& steps)
     return true;
 }
 
-bool FormCreate(TForm1& form)
+bool FormCreate(NuboProgram& program)
 {
-    return RunStartSteps(FormCreateSteps(form));
+    return RunStartSteps(FormCreateSteps(program));
 }

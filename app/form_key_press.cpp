@@ -4,9 +4,6 @@
 #include "app/window_commands.h"
 #include "timekeeping/time_commands.h"
 #include "wallpaper/wallpaper_commands.h"
-#include "app/popup_menu.h"
-
-#include <QAction>
 
 namespace {
 
@@ -17,17 +14,20 @@ bool Is(QChar key, char letter)
 
 }  // namespace
 
-void FormKeyPress(PopupMenu& menu, const CommandSet& commands, QChar& key)
+void FormKeyPress(const CommandSet& commands, QChar& key)
 {
+    // Asked afresh at each test: a command before it may have opened a box, inside which
+    // the mode can change.
+    const auto in = [&commands](TimerMode mode) { return commands.time.timerMode() == mode; };
     if (key == QLatin1Char(' '))
         commands.window.PopupMenuAtCorner();
     if (Is(key, 'w'))
         commands.wallpaper.SetNextWallpaper();
-    if (Is(key, 's') && menu.Timer4->isChecked())
+    if (Is(key, 's') && in(TimerMode::Stopwatch))
         commands.time.StopwatchStartStop();
-    if (Is(key, 'r') && menu.Timer4->isChecked())
+    if (Is(key, 'r') && in(TimerMode::Stopwatch))
         commands.time.StopwatchReset();
-    if (Is(key, 's') && menu.CounterMenu->isChecked()) {
+    if (Is(key, 's') && in(TimerMode::Countdown)) {
         if (commands.time.CountdownRunning())
             commands.time.CountdownStop();
         else if (commands.time.CountdownMinutes() <= 0)
@@ -36,8 +36,8 @@ void FormKeyPress(PopupMenu& menu, const CommandSet& commands, QChar& key)
             commands.time.CountdownStart();
         commands.time.SetClockInterval(commands.time.CountdownRunning() ? 1 : ClockTickMs);
     }
-    if (Is(key, 't') && menu.CounterMenu->isChecked())
+    if (Is(key, 't') && in(TimerMode::Countdown))
         commands.time.CountdownTimeSet();
-    if (Is(key, 't') && !menu.CounterMenu->isChecked())
+    if (Is(key, 't') && !in(TimerMode::Countdown))
         commands.time.SayTheTime();
 }

@@ -9,7 +9,7 @@ constexpr int MaxInputLength = 255;
 
 } // namespace
 
-bool InputQuery(const QString& caption, const QString& prompt, QString& value, QWidget* parent)
+bool InputQueryDialog(const QString& caption, const QString& prompt, QString& value, QWidget* parent)
 {
     QInputDialog dialog(parent);
     dialog.setWindowTitle(caption);

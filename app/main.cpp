@@ -1,14 +1,14 @@
 #include "app/command_line.h"
 #include "app/error_box.h"
-#include "app/exit_signals.h"
+#include "platform/exit_signals.h"
 #include "app/form_create.h"
-#include "app/main_window.h"
-#include "app/single_instance.h"
-#include "app/startup_messages.h"
+#include "app/nubo_program.h"
+#include "platform/single_instance.h"
+#include "platform/startup_messages.h"
 #include "battery/battery_status.h"
 #include "config/settings_location.h"
 #include "platform/auto_power_source.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "platform/desktop_sound_output.h"
 #include "platform/display_platform.h"
 #include "platform/find_file_ignoring_case.h"
@@ -108,24 +108,26 @@ int main(int argc, char** argv)
     });
 
     ProcStatisticsSource statistics;
-    TForm1 Form1(battery, sound, clock, statistics, programDirectory);
-    QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&Form1] { Form1.UpdateBatteryStatus(); });
+    NuboProgram program({battery, sound, clock, statistics, programDirectory});
+    TForm1& Form1 = program.window();
+    QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&program] { program.battery().UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
-                     [&Form1](bool start) { Form1.timeServices().PrepareForSleep(start); });
+                     [&program](bool start) { program.timeServices().PrepareForSleep(start); });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     // A signal that ends the program is "E&xit" without a box. One may come while a box of
     // the start sequence is open, before the main loop runs.
     ExitSignals exitSignals;
     std::optional<int> endCode;
-    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, [&Form1, &endCode] {
+    QObject::connect(&exitSignals, &ExitSignals::received, &Form1, [&program, &endCode] {
         if (!endCode)
-            endCode = Form1.SaveForEndOfSession();
+            endCode = program.session().SaveForEndOfSession();
         QCoreApplication::exit(*endCode);
     });
     // The session manager asks for the settings before the session ends, and also when it
     // only saves the session; it ends the program itself when the session ends.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1, [&Form1] { Form1.SaveForEndOfSession(); });
-    FormCreate(Form1);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1,
+                     [&program] { program.session().SaveForEndOfSession(); });
+    FormCreate(program);
     if (endCode)
         return *endCode;
     Form1.show();

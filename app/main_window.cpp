@@ -1,20 +1,13 @@
 #include "app/main_window.h"
 
 #include "app/arrange_displays.h"
-#include "app/error_box.h"
-#include "app/form_key_press.h"
+#include "app/form_layout.h"
 #include "app/input_query.h"
-#include "app/nubo_icons.h"
 #include "app/popup_menu.h"
-#include "app/root_picture.h"
-#include "app/system_tray_service.h"
-#include "app/user_click.h"
-#include "app/x11_window.h"
-#include "battery/battery_status.h"
-#include "config/settings.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
-#include "platform/sound_output.h"
+#include "config/settings_model.h"
+#include "platform/x11/x11_window.h"
+#include "resources/nubo_icons.h"
+#include "tray/system_tray_service.h"
 #include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
@@ -23,28 +16,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
-#include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
-#include <QScreen>
 #include <QWindow>
-#include <cstdio>
 
 namespace {
 
-constexpr int ClockWidth = 72;
-constexpr int ReadoutHalfWidth = 36;
 constexpr int MenuCornerInset = 20;  // the menu opens this far inside the bottom-right corner
-
-// The reset colours of the LED read-outs.
-constexpr TColor ResetBack = clBlack;
-constexpr TColor ResetLit = clLime;
-constexpr TColor ResetUnlit = UnlitGreen;
 
 Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
 {
@@ -57,22 +38,6 @@ Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
     return flags;
 }
 
-template <typename Gadget>
-void resetColours(Gadget* gadget)
-{
-    gadget->setBackColor(ResetBack);
-    gadget->setLitColor(ResetLit);
-    gadget->setUnlitColor(ResetUnlit);
-}
-
-template <typename From, typename To>
-void copyColours(const From* from, To* to)
-{
-    to->setBackColor(from->backColor());
-    to->setLitColor(from->litColor());
-    to->setUnlitColor(from->unlitColor());
-}
-
 std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 {
     if (tray)
@@ -82,168 +47,52 @@ std::unique_ptr<TrayService> orDesktopTray(std::unique_ptr<TrayService> tray)
 
 } // namespace
 
-TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, StatisticsSource& statistics,
-               QString programDirectory, std::unique_ptr<TrayService> tray)
-    : TTrayIconForm(orDesktopTray(std::move(tray)), nullptr, windowFlagsFor(false, false))
-    , m_battery(battery)
-    , m_sound(sound)
-    , m_clock(clock)
-    , m_programDirectory(std::move(programDirectory))
-    , m_settingsLocation(m_programDirectory, UserConfigHome())
-    , m_time(sound, clock, *this, RunningTickMs(QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->refreshRate() : 0))
-    , m_wallpaperSetter(LoadRootPicture)
+TForm1::TForm1(SettingsModel& settings, const Clock& clock, std::unique_ptr<TrayService> tray)
+    : QWidget(nullptr, windowFlagsFor(false, false))
+    , m_settings(settings)
+    , m_tray(orDesktopTray(std::move(tray)), *this)
 {
     setObjectName(QStringLiteral("Form1"));
     SetDialogOwner(this);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    createComponents();
-    m_settings = std::make_unique<BoundSettings>(settingsBindings());
-    m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
-    m_shell = std::make_unique<ShellCommands>(
-        ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
-    // NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
-    // in the user's configuration directory for an install the user cannot write to.
-    m_wallpaper = std::make_unique<WallpaperChanger>(
-        *m_settings, *this, m_wallpaperSetter,
-        m_settingsLocation.portable() ? m_programDirectory
-                                      : QFileInfo(m_settingsLocation.userFilePath()).absolutePath() + u'/');
+    m_components = CreateComponents(*this, clock);
+    m_menu = new PopupMenu(this, m_settings);
+    m_tray.setPopupMenu(m_menu->menu);
+    bindSettings();
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
     m_geometry.setSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
-
-    connect(&Timer1, &QTimer::timeout, this, [this] { UpdateBatteryStatus(); });
 }
 
 TForm1::~TForm1() = default;
 
-void TForm1::createComponents()
+void TForm1::bindSettings()
 {
-    // Each control is placed after the properties that size its cells, since those
-    // resize it.
-    const auto place = [](QWidget* widget, const char* name, QRect geometry) {
-        widget->setObjectName(QLatin1String(name));
-        widget->setGeometry(geometry);
-        // Windowless on the window's surface: every mouse action is the window's.
-        widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-    };
-    const auto ledDefaults = [](auto* gadget) {
-        gadget->setSegmentSize(1);
-        gadget->setUnlitColor(UnlitGreen);
-    };
+    using Id = SettingId;
+    BindReadoutColours(m_components, m_settings, *this);
+    // The window's colour is also the background of its meters.
+    connect(&m_settings, &SettingsModel::changed, this, [this](SettingKey key) {
+        if (!(key == SettingKey(Id::Background)))
+            return;
+        const TColor colour = TColor(m_settings.integer(Id::Background));
+        setWindowColor(colour);
+        m_components.NeatoMeter1->setBackColor(colour);
+        m_components.NeatoMeter2->setBackColor(colour);
+    });
 
-    LEDClock1 = new TLEDClock(this, &m_clock);
-    ledDefaults(LEDClock1);
-    LEDClock1->setInterval(ClockTickMs);
-    place(LEDClock1, "LEDClock1", {0, 0, ClockWidth, 20});
-    connect(LEDClock1, &TLEDClock::OnTimer, this, [this] { m_time.LEDClock1Timer(); });
-
-    LEDLabel4 = new TLEDLabel(this);
-    ledDefaults(LEDLabel4);
-    LEDLabel4->setColumns(8);
-    place(LEDLabel4, "LEDLabel4", {0, 0, ClockWidth, 20});
-    LEDLabel4->hide();
-
-    NeatoMeter2 = new TNeatoMeter(this);
-    NeatoMeter2->setBackColor(clAqua);
-    NeatoMeter2->setForeColor(clRed);
-    NeatoMeter2->setPercent(50);
-    NeatoMeter2->setShowPercent(false);
-    NeatoMeter2->setBevelType(TNeatoMeter::btNone);
-    place(NeatoMeter2, "NeatoMeter2", {0, 20, ClockWidth, 2});
-
-    LEDLabel1 = new TLEDLabel(this);
-    ledDefaults(LEDLabel1);
-    LEDLabel1->setLitColor(clRed);
-    place(LEDLabel1, "LEDLabel1", {0, 22, ReadoutHalfWidth, 20});
-
-    LEDLabel2 = new TLEDLabel(this);
-    ledDefaults(LEDLabel2);
-    place(LEDLabel2, "LEDLabel2", {ReadoutHalfWidth, 22, ReadoutHalfWidth, 20});
-
-    LEDLabel3 = new TLEDLabel(this);
-    ledDefaults(LEDLabel3);
-    LEDLabel3->setColumns(8);
-    place(LEDLabel3, "LEDLabel3", {0, 22, ClockWidth, 20});
-    LEDLabel3->hide();
-
-    NeatoMeter1 = new TNeatoMeter(this);
-    NeatoMeter1->setBackColor(clAqua);
-    NeatoMeter1->setForeColor(clBlack);
-    NeatoMeter1->setCompleted(55);
-    NeatoMeter1->setShowPercent(false);
-    NeatoMeter1->setBevelType(TNeatoMeter::btNone);
-    NeatoMeter1->setBitmap(BatteryTilePicture());
-    NeatoMeter1->setBitmapDrawStyle(TNeatoMeter::dsTile);
-    NeatoMeter1->setDirection(TNeatoMeter::mdBottomToTop);
-    place(NeatoMeter1, "NeatoMeter1", {75, 0, 25, 40});
-
-    IcoDisplay = new QLabel(this);
-    IcoDisplay->setScaledContents(true);
-    IcoDisplay->setAttribute(Qt::WA_TranslucentBackground);
-    IcoDisplay->setPixmap(PlugPicture(devicePixelRatioF()));
-    place(IcoDisplay, "IcoDisplay", {106, 4, 32, 32});
-
-    PopupMenu1 = new PopupMenu(this);
-    setPopupMenu(PopupMenu1->menu);
-    connect(PopupMenu1, &PopupMenu::clicked, this, [this](QAction* sender) { UserClick(*PopupMenu1, commands(), sender); });
-}
-
-BoundSettings::HeldElsewhere TForm1::settingsBindings()
-{
-    PopupMenu& menu = *PopupMenu1;
-    const auto colour = [](auto* gadget, TColor (std::remove_pointer_t<decltype(gadget)>::*get)() const,
-                           void (std::remove_pointer_t<decltype(gadget)>::*set)(TColor),
-                           std::function<void()> afterSet = {}) {
-        return ColourBinding([gadget, get] { return (gadget->*get)(); },
-                             [gadget, set](TColor color) { (gadget->*set)(color); }, std::move(afterSet));
-    };
-    const auto position = [this] { return m_geometry.savedPosition(); };
-    const auto moveTo = [this](QPoint point) { m_geometry.moveTo(point); };
-    // The last colour of a group read by a load hands the group's colours to their copies.
-    const auto clockColoursLoaded = [this] { copyColours(LEDClock1, LEDLabel4); };
-    const auto battStatColoursLoaded = [this] { copyColours(LEDLabel1, LEDLabel2); };
-    const auto backgroundLoaded = [this] {
-        NeatoMeter1->setBackColor(m_color);
-        NeatoMeter2->setBackColor(m_color);
-    };
-    return {
-        {{SettingId::Top}, PositionBinding(Axis::Y, position, moveTo)},
-        {{SettingId::Left}, PositionBinding(Axis::X, position, moveTo)},
-        {{SettingId::Icons}, CheckMarkBinding(menu.DisplayIcons)},
-        {{SettingId::Clock}, CheckMarkBinding(menu.DisplayClock)},
-        {{SettingId::BatteryStatus}, CheckMarkBinding(menu.DisplayBatt)},
-        {{SettingId::StayOnTop}, CheckMarkBinding(menu.OnTop)},
-        {{SettingId::Sound}, CheckMarkBinding(menu.Sound)},
-        {{SettingId::Minimized}, CheckMarkBinding(menu.MinimizeItem)},
-        {{SettingId::HideTitle}, CheckMarkBinding(menu.NoTitle)},
-        {{SettingId::WallpaperChangeAtStartup}, CheckMarkBinding(menu.ChangeWallStartup)},
-        {{SettingId::CpuMeter}, CheckMarkBinding(menu.CPUMeter)},
-        {{SettingId::WallpaperRandom}, CheckMarkBinding(menu.PicRandom, menu.PicSeq)},
-        {{SettingId::WallpaperSequential}, CheckMarkBinding(menu.PicSeqFwd, menu.PicSeqBack)},
-        {{SettingId::ClockLit}, colour(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor)},
-        {{SettingId::ClockUnlit}, colour(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor)},
-        {{SettingId::ClockBack}, colour(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor, clockColoursLoaded)},
-        {{SettingId::BattStatLit}, colour(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {{SettingId::BattStatUnlit}, colour(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {{SettingId::BattStatBack},
-         colour(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor, battStatColoursLoaded)},
-        {{SettingId::PerfStatLit}, colour(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor)},
-        {{SettingId::PerfStatUnlit}, colour(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor)},
-        {{SettingId::PerfStatBack}, colour(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor)},
-        {{SettingId::Background},
-         ColourBinding([this] { return m_color; }, [this](TColor color) { setWindowColor(color); }, backgroundLoaded)},
-    };
-}
-
-CommandSet TForm1::commands()
-{
-    return {*this, m_time, *m_performance, *m_wallpaper, *m_shell};
-}
-
-QString TForm1::settingsPath() const
-{
-    return m_settingsLocation.readPath();
+    connect(&m_settings, &SettingsModel::changed, this, [this](SettingKey key) {
+        if (m_placingFromSettings || !(key == SettingKey(Id::Left) || key == SettingKey(Id::Top)))
+            return;
+        m_geometry.moveTo({m_settings.integer(Id::Left), m_settings.integer(Id::Top)});
+    });
+    m_geometry.setSavedPositionChanged([this] {
+        m_placingFromSettings = true;
+        const QPoint saved = m_geometry.savedPosition();
+        m_settings.set(Id::Left, saved.x());
+        m_settings.set(Id::Top, saved.y());
+        m_placingFromSettings = false;
+    });
 }
 
 void TForm1::setWindowColor(TColor color)
@@ -254,28 +103,28 @@ void TForm1::setWindowColor(TColor color)
     update();
 }
 
-void TForm1::LoadSettingsNow()
+void TForm1::SettingsLoaded()
 {
-    const QString problems =
-        m_settingsFile.load(settingsPath(), *m_settings, m_clock, m_settingsLocation.savePath());
-    PopupMenu& menu = *PopupMenu1;
-    if (!menu.DisplayClock->isChecked()) {
-        menu.Timer4->setEnabled(false);
-        menu.CounterMenu->setEnabled(false);
-        m_time.ClockModeOff();
+    const Components& c = m_components;
+    c.LEDLabel4->setLitColor(c.LEDClock1->litColor());
+    c.LEDLabel4->setUnlitColor(c.LEDClock1->unlitColor());
+    c.LEDLabel4->setBackColor(c.LEDClock1->backColor());
+    if (!m_settings.boolean(SettingId::Clock)) {
+        m_menu->item("Timer4")->setEnabled(false);
+        m_menu->item("CounterMenu")->setEnabled(false);
     }
-    ShowUserOptions(m_settings->plain(),
-                    {menu.U11, menu.U21, menu.U31, menu.U41, menu.U51, menu.U61, menu.U71, menu.U81, menu.U91},
-                    menu.N5);
-    RestorePictureOrder(menu.PicRandom, menu.PicSeq, menu.PicSeqFwd, menu.PicSeqBack);
-    // A bad value costs its own key only, so the load and whatever called it go on.
-    if (!problems.isEmpty())
-        ReportError(ErrorKind::User, problems);
+}
+
+void TForm1::setOuterWidth(int width)
+{
+    if (width == m_geometry.size().width())
+        return;
+    m_geometry.setSize({width, m_geometry.size().height()});
 }
 
 void TForm1::ApplyStayOnTopFromCheckMark()
 {
-    applyWindowFlags(!titleShown(), PopupMenu1->OnTop->isChecked());
+    applyWindowFlags(!titleShown(), m_settings.boolean(SettingId::StayOnTop));
 }
 
 // --- Window ---------------------------------------------------------------
@@ -300,40 +149,40 @@ void TForm1::HideTaskbarButton()
 
 void TForm1::ArrangeDisplays()
 {
-    const PopupMenu& menu = *PopupMenu1;
-    const DisplayLayout layout = ::ArrangeDisplays({menu.DisplayClock->isChecked(), menu.DisplayBatt->isChecked(),
-                                                    menu.CPUMeter->isChecked(), menu.NoTitle->isChecked()});
-    LEDClock1->setGeometry(0, 0, ClockWidth, layout.clockHeight);
-    LEDClock1->setVisible(layout.clockHeight > 0);
-    LEDLabel1->setGeometry(0, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
-    LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
-    LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
-    NeatoMeter2->move(0, layout.cpuBarTop);
+    using Id = SettingId;
+    const DisplayLayout layout = ::ArrangeDisplays({m_settings.boolean(Id::Clock), m_settings.boolean(Id::BatteryStatus),
+                                                    m_settings.boolean(Id::CpuMeter), m_settings.boolean(Id::HideTitle)});
+    const Components& c = m_components;
+    c.LEDClock1->setGeometry(0, 0, ClockWidth, layout.clockHeight);
+    c.LEDClock1->setVisible(layout.clockHeight > 0);
+    c.LEDLabel1->setGeometry(0, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
+    c.LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
+    c.LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
+    c.NeatoMeter2->move(0, layout.cpuBarTop);
     m_geometry.setSize({m_geometry.size().width(), layout.outerHeight});
 }
 
 void TForm1::ToggleTitle()
 {
-    QAction* noTitle = PopupMenu1->NoTitle;
-    noTitle->setChecked(!noTitle->isChecked());
+    m_settings.set(SettingId::HideTitle, !m_settings.boolean(SettingId::HideTitle));
     ApplyTitleFromCheckMark();
-    UpdateBatteryStatus();
+    emit titleToggled();
 }
 
 void TForm1::ApplyTitleFromCheckMark()
 {
-    applyWindowFlags(PopupMenu1->NoTitle->isChecked(), staysOnTop());
+    applyWindowFlags(m_settings.boolean(SettingId::HideTitle), staysOnTop());
     ArrangeDisplays();
     HideTaskbarButton();
 }
 
 void TForm1::ToggleMinimized()
 {
-    PopupMenu& menu = *PopupMenu1;
-    if (menu.MinimizeItem->isChecked()) {
-        menu.MinimizeItem->setChecked(false);
-        menu.OnTop->setVisible(true);
-        menu.NoTitle->setVisible(true);
+    PopupMenu& menu = *m_menu;
+    if (m_settings.boolean(SettingId::Minimized)) {
+        m_settings.set(SettingId::Minimized, false);
+        menu.item("OnTop")->setVisible(true);
+        menu.item("NoTitle")->setVisible(true);
         // A window the window manager minimised would be shown minimised again.
         setWindowState(windowState() & ~Qt::WindowMinimized);
         show();
@@ -341,10 +190,10 @@ void TForm1::ToggleMinimized()
         activateWindow();
         return;
     }
-    menu.MinimizeItem->setChecked(true);
-    m_time.ClockModeOff();
-    menu.OnTop->setVisible(false);
-    menu.NoTitle->setVisible(false);
+    m_settings.set(SettingId::Minimized, true);
+    emit goingToTray();
+    menu.item("OnTop")->setVisible(false);
+    menu.item("NoTitle")->setVisible(false);
     // Only the tray icon is left; quitOnLastWindowClosed is off, so this ends nothing.
     hide();
     HideTaskbarButton();
@@ -357,8 +206,7 @@ void TForm1::FormPaint()
     if (m_inFormPaint)
         return;
     m_inFormPaint = true;
-    QAction* minimize = PopupMenu1->MinimizeItem;
-    minimize->setChecked(!minimize->isChecked());
+    m_settings.set(SettingId::Minimized, !m_settings.boolean(SettingId::Minimized));
     ToggleMinimized();
     HideTaskbarButton();
     m_inFormPaint = false;
@@ -370,7 +218,7 @@ void TForm1::StayOnTopCommand()
     // whatever "&No Title" shows after a reload of the settings.
     const bool onTop = !staysOnTop();
     applyWindowFlags(!titleShown(), onTop);
-    PopupMenu1->OnTop->setChecked(onTop);
+    m_settings.set(SettingId::StayOnTop, onTop);
 }
 
 std::optional<TColor> TForm1::pickColor(TColor initial)
@@ -385,43 +233,7 @@ std::optional<TColor> TForm1::pickColor(TColor initial)
 
 void TForm1::ColorCommand(ColorItem item)
 {
-    const auto choose = [this](auto* target, TColor (std::remove_pointer_t<decltype(target)>::*get)() const,
-                               void (std::remove_pointer_t<decltype(target)>::*set)(TColor)) {
-        if (const auto chosen = pickColor((target->*get)()))
-            (target->*set)(*chosen);
-    };
-    switch (item) {
-    case ColorItem::C_LitSections: choose(LEDClock1, &TLEDClock::litColor, &TLEDClock::setLitColor); break;
-    case ColorItem::C_UnlitSections: choose(LEDClock1, &TLEDClock::unlitColor, &TLEDClock::setUnlitColor); break;
-    case ColorItem::C_Background: choose(LEDClock1, &TLEDClock::backColor, &TLEDClock::setBackColor); break;
-    case ColorItem::C_Reset: resetColours(LEDClock1); break;
-    case ColorItem::B_LitSections:
-        choose(LEDLabel1, &TLEDLabel::litColor, &TLEDLabel::setLitColor);
-        LEDLabel2->setLitColor(LEDLabel1->litColor());
-        break;
-    case ColorItem::B_UnlitSections:
-        choose(LEDLabel1, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor);
-        LEDLabel2->setUnlitColor(LEDLabel1->unlitColor());
-        break;
-    case ColorItem::B_Background:
-        choose(LEDLabel1, &TLEDLabel::backColor, &TLEDLabel::setBackColor);
-        LEDLabel2->setBackColor(LEDLabel1->backColor());
-        break;
-    case ColorItem::B_Reset:
-        resetColours(LEDLabel1);
-        resetColours(LEDLabel2);
-        break;
-    case ColorItem::P_LitSections: choose(LEDLabel3, &TLEDLabel::litColor, &TLEDLabel::setLitColor); break;
-    case ColorItem::P_UnlitSections: choose(LEDLabel3, &TLEDLabel::unlitColor, &TLEDLabel::setUnlitColor); break;
-    case ColorItem::P_Background: choose(LEDLabel3, &TLEDLabel::backColor, &TLEDLabel::setBackColor); break;
-    case ColorItem::P_Reset: resetColours(LEDLabel3); break;
-    case ColorItem::F_Background:
-        if (const auto chosen = pickColor(m_color))
-            setWindowColor(*chosen);
-        NeatoMeter1->setBackColor(m_color);
-        NeatoMeter2->setBackColor(m_color);
-        break;
-    }
+    RunColourCommand(item, m_settings, [this](TColor initial) { return pickColor(initial); });
 }
 
 QPoint TForm1::menuCorner() const
@@ -433,7 +245,7 @@ QPoint TForm1::menuCorner() const
 
 void TForm1::PopupMenuAtCorner()
 {
-    PopupMenu1->menu->popup(menuCorner());
+    m_menu->menu->popup(menuCorner());
 }
 
 void TForm1::CloseMainWindow()
@@ -443,86 +255,12 @@ void TForm1::CloseMainWindow()
 
 bool TForm1::InputQuery(const QString& caption, const QString& prompt, QString& value)
 {
-    return ::InputQuery(caption, prompt, value, DialogOwner());
+    return InputQueryDialog(caption, prompt, value, DialogOwner());
 }
 
 void TForm1::ShowInformation(const QString& text)
 {
     QMessageBox::information(DialogOwner(), windowTitle(), text);
-}
-
-// --- Settings and battery -------------------------------------------------
-
-void TForm1::SaveSettings()
-{
-    const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
-    if (!notice.isEmpty())
-        ShowInformation(notice);
-}
-
-void TForm1::ExitCommand()
-{
-    try {
-        SaveSettings();
-    } catch (const UserError& error) {
-        if (!quitWithoutSaving(error.text()))
-            return;
-    }
-    CloseMainWindow();
-}
-
-bool TForm1::quitWithoutSaving(const QString& error)
-{
-    if (m_unsavedExitQuestion)
-        return m_unsavedExitQuestion(error);
-    QMessageBox box(QMessageBox::Warning, windowTitle(), error + QStringLiteral("\n\nQuit without saving the settings?"),
-                    QMessageBox::NoButton, this);
-    QPushButton* quit = box.addButton(QStringLiteral("&Quit Without Saving"), QMessageBox::DestructiveRole);
-    QPushButton* stay = box.addButton(QStringLiteral("&Stay"), QMessageBox::RejectRole);
-    box.setDefaultButton(stay);
-    box.setEscapeButton(stay);
-    box.exec();
-    return box.clickedButton() == quit;
-}
-
-int TForm1::SaveForEndOfSession()
-{
-    try {
-        const QString notice = m_settingsFile.save(m_settingsLocation.writePath(), *m_settings);
-        if (!notice.isEmpty())
-            std::fprintf(stderr, "nubo: %s\n", qPrintable(notice));
-    } catch (const UserError& error) {
-        std::fprintf(stderr, "nubo: %s\n", qPrintable(error.text()));
-        return 1;
-    }
-    return 0;
-}
-
-void TForm1::ReloadConfiguration()
-{
-    LoadSettingsNow();
-    m_performance->ApplyLoadedSettings();
-}
-
-void TForm1::UpdateBatteryStatus()
-{
-    const PopupMenu& menu = *PopupMenu1;
-    BatteryDisplayOptions options;
-    options.sound = menu.Sound->isChecked();
-    options.icons = menu.DisplayIcons->isChecked();
-    options.noTitle = menu.NoTitle->isChecked();
-    options.batteryLifeMinutes = m_settings->plain().batteryLifeMinutes;
-    options.clockWidth = LEDClock1->width();
-    m_battery.UpdateBatteryStatus(options, *this);
-}
-
-void TForm1::ArmBatteryTimer()
-{
-    const int periodMs = m_battery.ArmBatteryTimer(m_settings->plain().updateIntervalSeconds);
-    if (periodMs > 0)
-        Timer1.start(periodMs);
-    else
-        Timer1.stop();
 }
 
 // --- Events -------------------------------------------------------------------
@@ -535,7 +273,7 @@ bool TForm1::event(QEvent* event)
         SetSkipTaskbar(this);
         m_geometry.refresh();
     }
-    return TTrayIconForm::event(event);
+    return QWidget::event(event);
 }
 
 void TForm1::paintEvent(QPaintEvent*)
@@ -546,7 +284,7 @@ void TForm1::paintEvent(QPaintEvent*)
 
 void TForm1::showEvent(QShowEvent* event)
 {
-    TTrayIconForm::showEvent(event);
+    QWidget::showEvent(event);
     // Hiding from inside the show would leave the native window mapped; apply the
     // "&Minimize" state once the show has finished.
     QMetaObject::invokeMethod(this, &TForm1::FormPaint, Qt::QueuedConnection);
@@ -558,17 +296,18 @@ void TForm1::closeEvent(QCloseEvent* event)
     // road, so that it saves and ends the same way.
     if (event->spontaneous()) {
         event->ignore();
-        PopupMenu1->Exit->trigger();
+        m_menu->item("Exit")->trigger();
         return;
     }
-    TTrayIconForm::closeEvent(event);
+    m_tray.FormClose();
+    QWidget::closeEvent(event);
     if (event->isAccepted())
         QCoreApplication::quit();
 }
 
 void TForm1::changeEvent(QEvent* event)
 {
-    TTrayIconForm::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
     // The window has the one size its read-outs need: a maximise from the window manager,
@@ -580,14 +319,14 @@ void TForm1::changeEvent(QEvent* event)
         m_geometry.refresh();
     }
     // The window manager's minimise is "&Minimize": to the tray, ticked.
-    if (windowState().testFlag(Qt::WindowMinimized) && !PopupMenu1->MinimizeItem->isChecked())
-        PopupMenu1->MinimizeItem->trigger();
+    if (windowState().testFlag(Qt::WindowMinimized) && !m_settings.boolean(SettingId::Minimized))
+        m_menu->item("MinimizeItem")->trigger();
 }
 
 void TForm1::ShowWindowOnRequest()
 {
-    if (PopupMenu1->MinimizeItem->isChecked()) {
-        PopupMenu1->MinimizeItem->trigger();
+    if (m_settings.boolean(SettingId::Minimized)) {
+        m_menu->item("MinimizeItem")->trigger();
         return;
     }
     show();
@@ -599,11 +338,10 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     if (text.size() != 1) {
-        TTrayIconForm::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
-    QChar key = text.front();
-    FormKeyPress(*PopupMenu1, commands(), key);
+    emit keyTyped(text.front());
 }
 
 void TForm1::mousePressEvent(QMouseEvent* event)

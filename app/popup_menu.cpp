@@ -1,171 +1,127 @@
 #include "app/popup_menu.h"
 
+#include "app/menu_items.h"
+#include "app/setting_marks.h"
+#include "config/settings_model.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 
 #include <algorithm>
+#include <stdexcept>
 
-PopupMenu::PopupMenu(QWidget* parent)
+namespace {
+
+template <typename T>
+T* found(const QHash<QString, T*>& table, const QString& name, const char* what)
+{
+    T* value = table.value(name);
+    if (!value)
+        throw std::out_of_range(std::string("the menu has no ") + what + " " + name.toStdString());
+    return value;
+}
+
+} // namespace
+
+PopupMenu::PopupMenu(QWidget* parent, SettingsModel& settings)
     : QObject(parent)
 {
     menu = new QMenu(parent);
-    menu->setObjectName("PopupMenu1");
+    menu->setObjectName(TopMenuName);
+    m_submenus.insert(TopMenuName, menu);
+    const std::vector<MenuItem>& rows = MenuItems();
+    for (std::size_t index = 0; index < rows.size(); ++index)
+        addItem(rows[index], index, settings);
+    menu->setDefaultAction(item(QStringLiteral("about")));
+}
 
-    about = addItem(menu, "about", "&About");
-    menu->setDefaultAction(about);
-    N4 = addSeparator(menu, "N4");
-    OnTop = addItem(menu, "OnTop", "Stay On &Top");
-    NoTitle = addItem(menu, "NoTitle", "&No Title");
-    MinimizeItem = addItem(menu, "MinimizeItem", "&Minimize");
-    N3 = addSeparator(menu, "N3");
-
-    displayOptionsMenu = addSubmenu(menu, "DisplayOptions", "&Display Options", DisplayOptions);
-    DisplayClock = addItem(displayOptionsMenu, "DisplayClock", "&Clock");
-    DisplayBatt = addItem(displayOptionsMenu, "DisplayBatt", "&Battery/Performance");
-    DisplayIcons = addItem(displayOptionsMenu, "DisplayIcons", "&Icons");
-    N7 = addSeparator(displayOptionsMenu, "N7");
-    clockColoursMenu = addSubmenu(displayOptionsMenu, "ClockColours1", "C&lock Colours", ClockColours1);
-    C_LitSections = addItem(clockColoursMenu, "C_LitSections", "&Lit Sections...");
-    C_UnlitSections = addItem(clockColoursMenu, "C_UnlitSections", "&Unlit Sections...");
-    C_Background = addItem(clockColoursMenu, "C_Background", "&Background...");
-    C_Reset = addItem(clockColoursMenu, "C_Reset", "&Reset");
-    batteryStatusColoursMenu =
-        addSubmenu(displayOptionsMenu, "BatteryStatusColours1", "B&attery Status Colours", BatteryStatusColours1);
-    B_LitSections = addItem(batteryStatusColoursMenu, "B_LitSections", "&Lit Sections...");
-    B_UnlitSections = addItem(batteryStatusColoursMenu, "B_UnlitSections", "&Unlit Sections...");
-    B_Background = addItem(batteryStatusColoursMenu, "B_Background", "&Background...");
-    B_Reset = addItem(batteryStatusColoursMenu, "B_Reset", "&Reset");
-    performanceStatusColoursMenu = addSubmenu(displayOptionsMenu, "PerformanceStatusColours1",
-                                              "P&erformance Status Colours", PerformanceStatusColours1);
-    P_LitSections = addItem(performanceStatusColoursMenu, "P_LitSections", "&Lit Sections...");
-    P_UnlitSections = addItem(performanceStatusColoursMenu, "P_UnlitSections", "&Unlit Sections...");
-    P_Background = addItem(performanceStatusColoursMenu, "P_Background", "&Background...");
-    P_Reset = addItem(performanceStatusColoursMenu, "P_Reset", "&Reset");
-    F_Background = addItem(displayOptionsMenu, "F_Background", "&Bac&kground...");
-
-    soundOptionsMenu = addSubmenu(menu, "SoundOptions1", "&Sound Options", SoundOptions1);
-    Sound = addItem(soundOptionsMenu, "Sound", "Operational &Sounds");
-    chimeMenu = addSubmenu(soundOptionsMenu, "TestC", "&Hourly Clock Chime", TestC);
-    TestC1 = addItem(chimeMenu, "TestC1", "Chime &Once pre Hour");
-    TestCH = addItem(chimeMenu, "TestCH", "Chime &Number of Hours");
-    TestCT = addItem(chimeMenu, "TestCT", "Te&ll the Time  (T)");
-    TestCX = addItem(chimeMenu, "TestCX", "&Turn the !@#$% thing OFF !!!");
-    chimeGroup = radioGroup({TestC1, TestCH, TestCT, TestCX});
-    Vol = addItem(soundOptionsMenu, "Vol", "Change System &Volume");
-
-    wallpaperOptionsMenu = addSubmenu(menu, "WallpaperOptions1", "&Wallpaper Options", WallpaperOptions1);
-    ChangeWallpaper = addItem(wallpaperOptionsMenu, "ChangeWallpaper", "Change &Wallpaper Now   (W)");
-    ChangeWallStartup = addItem(wallpaperOptionsMenu, "ChangeWallStartup", "&Change Wallpaper at Startup");
-    PictureDirectory = addItem(wallpaperOptionsMenu, "PictureDirectory", "&Picture Directory...");
-    AutoWallChange = addItem(wallpaperOptionsMenu, "AutoWallChange", "&Automatic Change Interval...");
-    Delete1 = addItem(wallpaperOptionsMenu, "Delete1", "&Delete...");
-    N6 = addSeparator(wallpaperOptionsMenu, "N6");
-    PicRandom = addItem(wallpaperOptionsMenu, "PicRandom", "Pick a picture &randomly");
-    picSeqMenu = addSubmenu(wallpaperOptionsMenu, "PicSeq", "Pick a picture &sequentially", PicSeq);
-    PicSeqFwd = addItem(picSeqMenu, "PicSeqFwd", "&Forwards");
-    PicSeqBack = addItem(picSeqMenu, "PicSeqBack", "&Backwards");
-    pictureOrderGroup = radioGroup({PicRandom, PicSeq});
-    pictureDirectionGroup = radioGroup({PicSeqFwd, PicSeqBack});
-
-    performanceOptionsMenu =
-        addSubmenu(menu, "PerformanceOptions1", "&Performance Options", PerformanceOptions1);
-    CPUMeter = addItem(performanceOptionsMenu, "CPUMeter", "&CPU Meter Display");
-    perfDisplayMenu =
-        addSubmenu(performanceOptionsMenu, "PerfMenu", "&Performance Display (over Battery)", PerfMenu);
-    PerfN = addItem(perfDisplayMenu, "PerfN", "&Normal Display");
-    PerfK = addItem(perfDisplayMenu, "PerfK", "In &Kbytes");
-    PerfM = addItem(perfDisplayMenu, "PerfM", "In &Mbytes");
-    PerfO = addItem(perfDisplayMenu, "PerfO", "Turn &Display Off");
-    perfDisplayGroup = radioGroup({PerfN, PerfK, PerfM, PerfO});
-    PerformanceKey = addItem(performanceOptionsMenu, "PerformanceKey", "Performance &Key...");
-    PerformanceDisplayInterval = addItem(performanceOptionsMenu, "PerformanceDisplayInterval",
-                                         "Performance/CPU Refresh &Interval...");
-
-    DateTime = addItem(menu, "DateTime", "Dat&e and Time");
-    Timer4 = addItem(menu, "Timer4", "Stopwat&ch   (S=Start/Stop, R=Reset)");
-    CounterMenu = addItem(menu, "CounterMenu", "T&imer        (T=Time Set, S=Start/Stop)");
-    mAlarm = addItem(menu, "mAlarm", "A&larms...");
-    N1 = addSeparator(menu, "N1");
-    Suspend = addItem(menu, "Suspend", "Suspe&nd");
-    ExitWindows = addItem(menu, "ExitWindows", "Sh&ut Down Windows");
-    Run = addItem(menu, "Run", "&Run...");
-
-    otherBitsMenu = addSubmenu(menu, "Other1", "Other& Bits", Other1);
-    QAction** userItems[] = {&U11, &U21, &U31, &U41, &U51, &U61, &U71, &U81, &U91};
-    for (int n = 1; n <= 9; ++n) {
-        const QByteArray name = "U" + QByteArray::number(n) + "1";
-        QAction* item = addItem(otherBitsMenu, name.constData(), "U" + QString::number(n));
-        item->setVisible(false);
-        *userItems[n - 1] = item;
+void PopupMenu::addItem(const MenuItem& row, std::size_t index, SettingsModel& settings)
+{
+    QMenu* parent = found(m_submenus, row.parent, "submenu of");
+    QAction* action = nullptr;
+    if (row.separator) {
+        action = parent->addSeparator();
+    } else if (row.holdsSubmenu) {
+        QMenu* submenu = parent->addMenu(row.caption);
+        submenu->setObjectName(row.name + QStringLiteral("Menu"));
+        m_submenus.insert(row.name, submenu);
+        action = submenu->menuAction();
+        if (row.opensAsClick)
+            connect(submenu, &QMenu::aboutToShow, this, [this, action] { deliverLater(action); });
+    } else {
+        action = parent->addAction(row.caption);
+        connect(action, &QAction::triggered, this, [this, action](bool checked) { deliverClick(action, checked); });
     }
-    N5 = addSeparator(otherBitsMenu, "N5");
-    N5->setVisible(false);
-    SavePos = addItem(otherBitsMenu, "SavePos", "&Save Options");
-    olderApmMenu = addSubmenu(otherBitsMenu, "OlderAPM", "&Allow for Older APM", OlderAPM);
-    BatteryLife1 = addItem(olderApmMenu, "BatteryLife1", "&Battery Life Setup...");
-    UpdateInterval = addItem(olderApmMenu, "UpdateInterval", "&Update Interval...");
-    Configuration1 = addItem(otherBitsMenu, "Configuration1", "Edit &Configuration File...");
-    Reload1 = addItem(otherBitsMenu, "Reload1", "&Reload Configuration");
+    action->setObjectName(row.name);
+    m_items.insert(row.name, action);
+    m_rows.insert(action, index);
 
-    N2 = addSeparator(menu, "N2");
-    Exit = addItem(menu, "Exit", "E&xit");
+    action->setCheckable(row.checkable());
+    if (!row.group.isEmpty()) {
+        QActionGroup*& group = m_groups[row.group];
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setObjectName(row.group);
+            // Checking an item clears the others; clearing one leaves the others as they are.
+            group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        }
+        group->addAction(action);
+        connect(action, &QAction::toggled, this, [this, action](bool checked) { noteToggled(action, checked); });
+    }
+    // The designed marks are no settings: they are set before the mark is bound.
+    action->setChecked(row.checked);
+    action->setVisible(!row.hidden);
+    bindMark(action, row, settings);
+}
 
-    // The check marks each item carries; `about` is a radio item with no partner that
-    // is never checked, so it needs no check mark at all.
-    for (QAction* item : {OnTop, NoTitle, MinimizeItem, DisplayClock, DisplayBatt, DisplayIcons, Sound,
-                          ChangeWallStartup, CPUMeter, Timer4, CounterMenu})
-        item->setCheckable(true);
-    PicRandom->setChecked(true);
-    PicSeqFwd->setChecked(true);
-    PerfN->setChecked(true);
+void PopupMenu::bindMark(QAction* action, const MenuItem& row, SettingsModel& settings)
+{
+    if (!row.setting)
+        return;
+    if (row.radioValue)
+        BindRadioItem(action, settings, *row.setting, *row.radioValue);
+    else
+        BindCheckMark(action, settings, *row.setting);
+}
 
-    // Of the submenu holders only these two report their opening as a click.
-    connect(picSeqMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PicSeq); });
-    connect(perfDisplayMenu, &QMenu::aboutToShow, this, [this] { deliverLater(PerfMenu); });
+QAction* PopupMenu::item(const QString& name) const
+{
+    return found(m_items, name, "item");
+}
+
+QMenu* PopupMenu::submenu(const QString& holderName) const
+{
+    return found(m_submenus, holderName, "submenu of");
+}
+
+QActionGroup* PopupMenu::group(const QString& name) const
+{
+    return found(m_groups, name, "radio group");
+}
+
+const MenuItem* PopupMenu::row(const QAction* item) const
+{
+    const auto index = m_rows.constFind(item);
+    return index == m_rows.constEnd() ? nullptr : &MenuItems()[*index];
 }
 
 QAction* PopupMenu::userItem(int n) const
 {
-    const QAction* const items[] = {U11, U21, U31, U41, U51, U61, U71, U81, U91};
-    return n >= 1 && n <= 9 ? const_cast<QAction*>(items[n - 1]) : nullptr;
+    return item(QStringLiteral("U%1").arg(n) + u'1');
 }
 
-QAction* PopupMenu::addItem(QMenu* parent, const char* name, const QString& caption)
+void PopupMenu::ShowUserOptions(const SettingsModel& settings)
 {
-    QAction* item = parent->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    connect(item, &QAction::triggered, this, [this, item](bool checked) { deliverClick(item, checked); });
-    return item;
-}
-
-QAction* PopupMenu::addSeparator(QMenu* parent, const char* name)
-{
-    QAction* separator = parent->addSeparator();
-    separator->setObjectName(QString::fromLatin1(name));
-    return separator;
-}
-
-QMenu* PopupMenu::addSubmenu(QMenu* parent, const char* name, const QString& caption, QAction*& holder)
-{
-    QMenu* submenu = parent->addMenu(caption);
-    submenu->setObjectName(QString::fromLatin1(name) + "Menu");
-    holder = submenu->menuAction();
-    holder->setObjectName(QString::fromLatin1(name));
-    return submenu;
-}
-
-QActionGroup* PopupMenu::radioGroup(std::initializer_list<QAction*> items)
-{
-    auto* group = new QActionGroup(this);
-    // Checking an item clears the others; clearing one leaves the others as they are.
-    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (QAction* item : items) {
-        item->setCheckable(true);
-        group->addAction(item);
-        connect(item, &QAction::toggled, this, [this, item](bool checked) { noteToggled(item, checked); });
+    for (int n = 1; n <= UserCommandCount; ++n) {
+        const QString caption = settings.text({SettingId::UserOption, n});
+        if (caption == QString::number(n))
+            continue;
+        QAction* user = userItem(n);
+        user->setText(caption);
+        user->setVisible(true);
+        item(QStringLiteral("N5"))->setVisible(true);
     }
-    return group;
 }
 
 // A checking within a group first clears the item that was checked, then reports the

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/settings.h"
+#include "config/settings_saver.h"
 
 #include <QString>
 
@@ -21,21 +21,14 @@ enum class ColorItem {
     F_Background,
 };
 
-// The main window's own commands: its look and place, its boxes, the settings file
-// and the battery display. An operation that shows a modal box returns only after
-// the box closes. An operation may throw UserError, which ends the click or key
-// handling that called it.
+// The main window's own commands: its look and place and its boxes. An operation that
+// shows a modal box returns only after the box closes. An operation may throw UserError,
+// which ends the click or key handling that called it.
 class WindowCommands {
 public:
     virtual ~WindowCommands() = default;
 
-    // The live values of the integer and string options ("Update Interval",
-    // "Battery Life", "Chimer", "Performance Display", ...). Boolean options are the
-    // menu's check marks and are not read through here by the dispatchers.
-    virtual SettingsStore& settings() = 0;
-
     virtual void HideTaskbarButton() = 0;
-    virtual void UpdateBatteryStatus() = 0;
     virtual void ToggleTitle() = 0;
     virtual void ToggleMinimized() = 0;
     virtual void ArrangeDisplays() = 0;
@@ -50,14 +43,24 @@ public:
     virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // An information box with the text and an OK button.
     virtual void ShowInformation(const QString& text) = 0;
+};
 
-    virtual void SaveSettings() = 0;
+// The settings file across the run: "&Save Options" and every other save, "E&xit" and
+// "&Reload Configuration".
+class SessionCommands : public SettingsSaver {
+public:
     // "E&xit": SaveSettings, then the window closes, which ends the program. When the
     // save fails, the user may quit without saving or stay (the default).
     virtual void ExitCommand() = 0;
     // LoadSettings followed by the steps that follow a load.
     virtual void ReloadConfiguration() = 0;
+};
 
+// The battery read-outs' commands.
+class BatteryCommands {
+public:
+    virtual ~BatteryCommands() = default;
+    virtual void UpdateBatteryStatus() = 0;
     // Timer1 from "Update Interval".
     virtual void ArmBatteryTimer() = 0;
 };

@@ -1,7 +1,7 @@
 // The clock tick's own work: reading the local time of day and formatting it in the locale's
 // long time format, the way the tick does it beside the way each reading asks the zone and
 // each formatting parses the locale's format.
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/time_to_str.h"
 

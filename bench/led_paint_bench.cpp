@@ -1,6 +1,7 @@
 // Cost of painting the LED clock, and how often a running clock repaints.
-#include "platform/clock.h"
+#include "base/clock.h"
 #include "tests/widgets/led_test_support.h"
+#include "timekeeping/clock_ticker.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_frame.h"
 #include "widgets/led_label.h"
@@ -21,7 +22,6 @@ namespace {
 void paintEightCells(benchmark::State& state, int segmentSize, bool onScreen)
 {
     TLEDClock clock;
-    clock.setInterval(0);
     clock.setSegmentSize(segmentSize);
     clock.setDrawOnScreen(onScreen);
     QImage target(clock.size(), QImage::Format_RGB32);
@@ -116,8 +116,12 @@ void BM_RunningClockPaintsPerMinute(benchmark::State& state)
     for (auto _ : state) {
         FastClock time(speedup);
         PaintCounting<TLEDClock> clock(nullptr, &time);
+        ClockTicker ticker(time);
         int ticks = 0;
-        QObject::connect(&clock, &TLEDClock::OnTimer, [&] { ++ticks; });
+        QObject::connect(&ticker, &ClockTicker::OnTimer, [&] {
+            clock.refresh();
+            ++ticks;
+        });
         clock.show();
         QEventLoop settle;
         QTimer::singleShot(50, &settle, &QEventLoop::quit);
@@ -125,7 +129,7 @@ void BM_RunningClockPaintsPerMinute(benchmark::State& state)
         clock.paints = 0;
         ticks = 0;
 
-        clock.setInterval(1);
+        ticker.setInterval(1);
         QElapsedTimer run;
         run.start();
         QEventLoop loop;

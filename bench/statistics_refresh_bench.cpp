@@ -78,8 +78,6 @@ public:
     void setReadoutText(const QString& text) override { benchmark::DoNotOptimize(text); }
     void setReadoutShown(bool) override {}
     void setPerformanceKeyCaption(const QString&) override {}
-    ReadoutForm checkedReadoutForm() const override { return ReadoutForm::Normal; }
-    void checkReadoutItem(int) override {}
     void showKeyChooser() override {}
 };
 

@@ -3,9 +3,10 @@
 # Nubo runs on a laptop desktop (tray host, UPower mock) under callgrind, and the count covers
 # 30 s of ticks from second 2 to second 32 of a minute, so that no minute's work (the tray tip,
 # the zone's offset) falls inside. Per tick it reports the instructions of the whole program,
-# those of TLEDClock::timerTick with everything it calls, its data reads and writes, and the
+# those of the tick with everything it calls, its data reads and writes, and the
 # heap allocations of the whole program. Unlike CPU time these counts hardly vary from run to
-# run. NUBO_BASELINE names another build of nubo, counted beside it in the same 30 s.
+# run. NUBO_BASELINE names another build of nubo, counted beside it in the same 30 s. The tick
+# is ClockTicker::timerTick (in builds before the ticker, TLEDClock::timerTick).
 #   bench/tick_instructions.sh   (NUBO_BINARY defaults to build/bin/nubo)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,7 +47,7 @@ calls_into() {
     $0 ~ ("\\*  .*" fn) { for (i = 1; i < n; i++) if (match(lines[i], /\(([0-9]+)x\)/)) { s = substr(lines[i], RSTART + 1); sum += s + 0 } }
     END { print sum + 0 }'
 }
-ticks=$(calls_into 'TLEDClock::timerTick\\(\\) \\[')
+ticks=$(calls_into '(ClockTicker|TLEDClock)::timerTick\\(\\) \\[')
 mallocs=$(calls_into 'malloc\\.c:malloc \\[')
 [ "$ticks" -gt 0 ] || fail "no clock tick was counted"
 callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out.1" 2>/dev/null | awk -v t="$ticks" -v m="$mallocs" \
@@ -54,7 +55,7 @@ callgrind_annotate --inclusive=yes --threshold=100 --auto=no "$out.1" 2>/dev/nul
   function count(field) { gsub(",", "", field); return field + 0 }
   /Events shown:/ { for (i = 3; i <= NF; i++) column[$i] = i - 2 }
   /PROGRAM TOTALS/ { total = count($1) }
-  /TLEDClock::timerTick\(\) \[/ && !tick { tick = count($1); reads = count($(2 * column["Dr"] - 1)); writes = count($(2 * column["Dw"] - 1)) }
+  /(ClockTicker|TLEDClock)::timerTick\(\) \[/ && !tick { tick = count($1); reads = count($(2 * column["Dr"] - 1)); writes = count($(2 * column["Dw"] - 1)) }
   END {
     printf "%s: %d ticks; per tick %.0f instructions in all, %.0f in the tick (%.0f data reads, %.0f writes), %.1f heap allocations\n",
       label, t, total / t, tick / t, reads / t, writes / t, m / t

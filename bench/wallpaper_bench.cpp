@@ -7,7 +7,7 @@
 // changes in a directory of 1 000 000 entries: the changer, which lists on its worker,
 // beside a listing on the GUI thread.
 //   build/bench/wallpaper_bench [--benchmark_filter=Clock]
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
 #include "wallpaper/picture_scan.h"
@@ -213,27 +213,19 @@ HugeDirectory& hugeDirectory()
     return directory;
 }
 
-class DirectorySetting final : public SettingsStore {
+// The settings of a changer that picks in order, forwards, from `directory`.
+class DirectorySetting final : public SettingsModel {
 public:
-    explicit DirectorySetting(QString directory)
-        : m_directory(std::move(directory))
+    explicit DirectorySetting(const QString& directory)
     {
+        set(SettingId::WallpaperDirectory, directory);
+        set(SettingId::WallpaperRandom, false);
+        set(SettingId::WallpaperSequential, true);
     }
-    SettingValue get(SettingKey key) const override
-    {
-        if (key.id == SettingId::WallpaperDirectory)
-            return m_directory;
-        return 0;
-    }
-    void set(SettingKey, const SettingValue&) override {}
-
-private:
-    QString m_directory;
 };
 
 class NoView final : public WallpaperView {
 public:
-    PictureOrderMarks pictureOrderMarks() const override { return {false, true}; }
     void setDeleteCaption(const QString&) override {}
     bool confirmDelete() override { return false; }
     void reportError(const QString&) override {}

@@ -1,7 +1,7 @@
 #include "config/date_time_text.h"
 
-#include "config/user_error.h"
-#include "timekeeping/date_time.h"
+#include "base/user_error.h"
+#include "base/date_time.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

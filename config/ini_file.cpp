@@ -1,7 +1,7 @@
 #include "config/ini_file.h"
 
+#include "base/user_error.h"
 #include "config/temporary_file.h"
-#include "config/user_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "config/settings_file.h"
 
 #include "config/ini_file.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,9 +20,9 @@ QString backupName(const QString& file)
 
 }  // namespace
 
-QString SettingsFile::load(const QString& path, SettingsStore& store, const Clock& clock, const QString& savePath)
+QString SettingsFile::load(const QString& path, SettingsModel& settings, const Clock& clock, const QString& savePath)
 {
-    const LoadReport report = LoadSettings(path, store, clock);
+    const LoadReport report = ReadSettingsFile(path, settings, clock);
     m_unread = report.unread;
     m_unreadableFile.clear();
     QStringList messages = report.errors;
@@ -41,7 +41,7 @@ QString SettingsFile::load(const QString& path, SettingsStore& store, const Cloc
     return messages.join(u'\n');
 }
 
-QString SettingsFile::save(const QString& path, const SettingsStore& store)
+QString SettingsFile::save(const QString& path, const SettingsModel& settings)
 {
     QString notice;
     if (!m_unreadableFile.isEmpty()) {
@@ -56,6 +56,6 @@ QString SettingsFile::save(const QString& path, const SettingsStore& store)
         m_unreadableFile.clear();
         m_unread.clear();
     }
-    SaveSettings(path, store, m_unread);
+    WriteSettingsFile(path, settings, m_unread);
     return notice;
 }

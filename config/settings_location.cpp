@@ -1,15 +1,14 @@
 #include "config/settings_location.h"
 
+#include "base/private_directory.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <sys/stat.h>
 #include <unistd.h>
 
 SettingsLocation::SettingsLocation(QString programDirectory, QString configHome, const DirectoryWritable& writable)
@@ -77,14 +76,3 @@ QString UserConfigHome(const QProcessEnvironment& environment)
     return QDir::cleanPath(home + QStringLiteral("/.config"));
 }
 
-bool MakePrivateDirectory(const QString& path)
-{
-    const QString directory = QDir::cleanPath(QDir(path).absolutePath());
-    if (QFileInfo(directory).isDir())
-        return true;
-    const QString parent = QFileInfo(directory).path();
-    if (parent == directory || !MakePrivateDirectory(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(directory).constData(), 0700) == 0
-           || (errno == EEXIST && QFileInfo(directory).isDir());
-}

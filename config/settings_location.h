@@ -46,8 +46,3 @@ private:
 
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config.
 QString UserConfigHome(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
-
-// Makes the directory and those above it that are missing, each new one with mode 0700,
-// so that what the user keeps there (alarm messages, commands) is theirs alone; those
-// already there keep their modes. False when it is not a directory afterwards.
-bool MakePrivateDirectory(const QString& path);

@@ -2,17 +2,8 @@
 
 #include <stdexcept>
 
-namespace {
-
-size_t indexOf(SettingKey key)
-{
-    const std::vector<SettingDeclaration>& declarations = SettingDeclarations();
-    return size_t(&FindSettingDeclaration(key) - declarations.data());
-}
-
-}  // namespace
-
-SettingsModel::SettingsModel()
+SettingsModel::SettingsModel(QObject* parent)
+    : QObject(parent)
 {
     for (const SettingDeclaration& declaration : SettingDeclarations())
         m_values.push_back(declaration.defaultValue);
@@ -20,13 +11,14 @@ SettingsModel::SettingsModel()
 
 SettingValue SettingsModel::get(SettingKey key) const
 {
-    return m_values[indexOf(key)];
+    return m_values[SettingIndex(key)];
 }
 
 void SettingsModel::set(SettingKey key, const SettingValue& value)
 {
-    const size_t index = indexOf(key);
-    if (value.index() != m_values[index].index())
+    SettingValue& stored = m_values[SettingIndex(key)];
+    if (value.index() != stored.index())
         throw std::invalid_argument("setting value of the wrong type");
-    m_values[index] = value;
+    stored = value;
+    emit changed(key);
 }

@@ -1,9 +1,10 @@
 #include "perf/performance_monitor.h"
 
-#include "config/settings.h"
+#include "config/settings_model.h"
 #include "platform/statistics_source.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 
@@ -13,30 +14,36 @@ constexpr int MsPerSecond = 1000;
 
 } // namespace
 
-PerformanceMonitor::PerformanceMonitor(StatisticsSource& statistics, SettingsStore& settings, PerformanceView& view)
+PerformanceMonitor::PerformanceMonitor(StatisticsSource& statistics, SettingsModel& settings, PerformanceView& view)
     : m_statistics(statistics), m_settings(settings), m_view(view)
 {
     QObject::connect(&m_timer3, &QTimer::timeout, &m_timer3, [this] { Timer3Timer(); });
+    QObject::connect(&m_settings, &SettingsModel::changed, &m_timer3, [this](SettingKey key) {
+        constexpr ReadoutForm Forms[] = {ReadoutForm::Off, ReadoutForm::Normal, ReadoutForm::Kilo, ReadoutForm::Mega};
+        const int mode = key.id == SettingId::PerformanceDisplay ? performanceDisplay() : -1;
+        if (mode >= 0 && mode < int(std::size(Forms)))
+            m_readoutForm = Forms[mode];
+    });
 }
 
 bool PerformanceMonitor::cpuMeterOn() const
 {
-    return std::get<bool>(m_settings.get({SettingId::CpuMeter}));
+    return m_settings.boolean(SettingId::CpuMeter);
 }
 
 int PerformanceMonitor::performanceDisplay() const
 {
-    return std::get<int>(m_settings.get({SettingId::PerformanceDisplay}));
+    return m_settings.integer(SettingId::PerformanceDisplay);
 }
 
 QString PerformanceMonitor::performanceKey() const
 {
-    return std::get<QString>(m_settings.get({SettingId::PerformanceKey}));
+    return m_settings.text(SettingId::PerformanceKey);
 }
 
 int PerformanceMonitor::refreshIntervalSeconds() const
 {
-    return std::get<int>(m_settings.get({SettingId::PerformanceRefreshInterval}));
+    return m_settings.integer(SettingId::PerformanceRefreshInterval);
 }
 
 void PerformanceMonitor::setTimer3(int intervalMs, bool enabled)
@@ -106,7 +113,7 @@ void PerformanceMonitor::Timer3Timer()
     const qint32 current = sample.value_or(0);
     const qint32 shown = differentiate ? RatePerSecond(current, m_previousSample, refreshIntervalSeconds()) : current;
     m_previousSample = current;
-    m_view.setReadoutText(FormatReadout(shown, m_view.checkedReadoutForm()));
+    m_view.setReadoutText(FormatReadout(shown, m_readoutForm));
 }
 
 void PerformanceMonitor::ApplyCpuMeterCheckMark()
@@ -123,7 +130,6 @@ void PerformanceMonitor::ApplyCpuMeterCheckMark()
 
 void PerformanceMonitor::ApplyLoadedSettings()
 {
-    m_view.checkReadoutItem(performanceDisplay());
     ApplyCpuMeterCheckMark();
     ApplyPerformanceSettings();
 }

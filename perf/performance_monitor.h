@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTimer>
 
-class SettingsStore;
+class SettingsModel;
 class StatisticsSource;
 
 // What the performance monitor shows through the main window.
@@ -23,11 +23,6 @@ public:
     virtual void setReadoutShown(bool shown) = 0;
     // The caption of the menu item PerformanceKey.
     virtual void setPerformanceKeyCaption(const QString& caption) = 0;
-    // Which radio item of "&Performance Display (over Battery)" carries the check mark.
-    virtual ReadoutForm checkedReadoutForm() const = 0;
-    // Ticks the radio item of a "Performance Display" mode, 0 to 3; another value leaves
-    // the check marks as they are.
-    virtual void checkReadoutItem(int mode) = 0;
     // The key chooser TPerf, modal; returns when it has closed.
     virtual void showKeyChooser() = 0;
 };
@@ -39,7 +34,7 @@ class PerformanceMonitor final : public PerfCommands {
 public:
     inline static const QString CpuUsageKey = QStringLiteral("KERNEL\\CPUUsage");
 
-    PerformanceMonitor(StatisticsSource& statistics, SettingsStore& settings, PerformanceView& view);
+    PerformanceMonitor(StatisticsSource& statistics, SettingsModel& settings, PerformanceView& view);
 
     // Timer3's period from "Performance Refresh Interval", the read-out or the battery
     // labels from "Performance Display", and the key in the PerformanceKey caption.
@@ -51,7 +46,7 @@ public:
     // One refresh, in this order: start a new reading of the statistics, the key's
     // counter flag, the CPU bar from "KERNEL\CPUUsage" when the meter is on, the key's
     // value (the CPU reading serves for it when the key is "KERNEL\CPUUsage"), the rate
-    // for a counter, the sample kept, the read-out text in the checked form. A statistic
+    // for a counter, the sample kept, the read-out text in the read-out's form. A statistic
     // this machine does not publish reads as 0 and not a counter. The statistics
     // source's type error ends the refresh.
     void Timer3Timer();
@@ -59,8 +54,8 @@ public:
     // The CPU bar and Timer3 from the "&CPU Meter Display" check mark: shown and
     // enabled when it is checked, else hidden, and disabled when the read-out is off.
     void ApplyCpuMeterCheckMark();
-    // After the settings were read again: the radio item, the CPU bar, Timer3, the
-    // labels and the caption follow what was read, as at start.
+    // After the settings were read again: the CPU bar, Timer3, the labels and the caption
+    // follow what was read, as at start.
     void ApplyLoadedSettings();
 
     // The key chooser's choice: stored as the "Performance Key" at once, so the next
@@ -76,6 +71,9 @@ public:
     bool performanceTimerRunning() const { return m_timer3.isActive(); }
     // The raw value of the last refresh; 0 at start and after each choice of a key.
     qint32 previousSample() const { return m_previousSample; }
+    // The form of the read-out: that of the last "Performance Display" mode from 0 to 3, as
+    // the menu's radio items keep their mark for any other value; Normal before any.
+    ReadoutForm readoutForm() const { return m_readoutForm; }
 
 private:
     bool cpuMeterOn() const;
@@ -85,10 +83,11 @@ private:
     void setTimer3(int intervalMs, bool enabled);
 
     StatisticsSource& m_statistics;
-    SettingsStore& m_settings;
+    SettingsModel& m_settings;
     PerformanceView& m_view;
     QTimer m_timer3;  // Timer3
     int m_intervalMs = 0;
     bool m_timerEnabled = true;  // as designed; the start sequence decides
     qint32 m_previousSample = 0;
+    ReadoutForm m_readoutForm = ReadoutForm::Normal;
 };

@@ -1,6 +1,6 @@
 #include "platform/bell_ringer.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/sound_libraries.h"
 
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "platform/desktop_wallpaper.h"
 #include "platform/wallpaper_setter.h"
-#include "platform/x11_root_wallpaper.h"
+#include "platform/x11/x11_root_wallpaper.h"
 
 #include <QDBusConnection>
 #include <QObject>

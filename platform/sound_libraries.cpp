@@ -1,6 +1,6 @@
 #include "platform/sound_libraries.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <dlfcn.h>
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/x11_root_wallpaper.h"
+#include "platform/x11/x11_root_wallpaper.h"
 
 #include <QByteArray>
 #include <functional>

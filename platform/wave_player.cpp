@@ -1,6 +1,6 @@
 #include "platform/wave_player.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/find_file_ignoring_case.h"
 #include "platform/sound_libraries.h"
 

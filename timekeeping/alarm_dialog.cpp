@@ -1,6 +1,6 @@
 #include "timekeeping/alarm_dialog.h"
 
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,7 +30,7 @@ QString timeFieldFormat()
 
 } // namespace
 
-TAlarmForm::TAlarmForm(std::array<AlarmSetting, AlarmCount>& alarms, QWidget* parent)
+TAlarmForm::TAlarmForm(AlarmSlots& alarms, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_alarms(alarms)
 {
@@ -111,7 +111,7 @@ void TAlarmForm::createControls()
 void TAlarmForm::FormCreate()
 {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const AlarmSetting& slot = m_alarms[i];
+        const AlarmSetting slot = m_alarms.at(int(i));
         Row& row = rows[i];
         row.date->setDate(DecodeDate(slot.time));
         row.time->setTime(DecodeTimeOfDay(slot.time));
@@ -136,17 +136,18 @@ void TAlarmForm::onClick(int index)
 void TAlarmForm::aOKClick()
 {
     for (std::size_t i = 0; i < rows.size(); ++i)
-        m_alarms[i].on = rows[i].on->isChecked();
+        m_alarms.setOn(int(i), rows[i].on->isChecked());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         if (!row.on->isChecked())
             continue;
-        AlarmSetting& slot = m_alarms[i];
+        AlarmSetting slot = m_alarms.at(int(i));
         slot.time = EncodeDateTime(row.date->date(), row.time->time());
         slot.daily = row.daily->isChecked();
         // The field holds at most maxLength() characters; one that still shows the start
         // of a longer message leaves the message whole.
         if (row.message->text() != slot.message.left(row.message->maxLength()))
             slot.message = row.message->text();
+        m_alarms.set(int(i), slot);
     }
 }

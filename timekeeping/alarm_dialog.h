@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/plain_settings.h"
+#include "timekeeping/alarm_slots.h"
 
 #include <QDialog>
 #include <array>
@@ -17,7 +17,7 @@ class QTimeEdit;
 // Cancel writes nothing. The caller saves the settings after either.
 class TAlarmForm : public QDialog {
 public:
-    TAlarmForm(std::array<AlarmSetting, AlarmCount>& alarms, QWidget* parent = nullptr);
+    TAlarmForm(AlarmSlots& alarms, QWidget* parent = nullptr);
 
     struct Row {
         QCheckBox* on = nullptr;
@@ -37,5 +37,5 @@ private:
     // a1onClick ... a6onClick: the rest of the row follows its on box.
     void onClick(int row);
 
-    std::array<AlarmSetting, AlarmCount>& m_alarms;
+    AlarmSlots& m_alarms;
 };

@@ -1,6 +1,6 @@
 #include "timekeeping/format_date_time.h"
 
-#include "config/overwrite_text.h"
+#include "base/overwrite_text.h"
 #include "timekeeping/time_to_str.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "timekeeping/missed_alarms.h"
 
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 #include "timekeeping/format_date_time.h"
 
 #include <algorithm>

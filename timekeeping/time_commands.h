@@ -5,6 +5,10 @@
 // The clock's tick in milliseconds while neither the stopwatch nor the countdown runs.
 inline constexpr int ClockTickMs = 300;
 
+// Which of the clock, the stopwatch and the countdown the top read-out shows; the check
+// marks of `Timer4` and `CounterMenu` show it.
+enum class TimerMode { Clock, Stopwatch, Countdown };
+
 // The time services' commands: sounds, the talking clock, the stopwatch, the
 // countdown and the alarm editor.
 class TimeCommands {
@@ -14,6 +18,9 @@ public:
     // Synchronous; a missing file is silent.
     virtual void PlayWaveFile(const QString& fileName, int plays) = 0;
     virtual void SayTheTime() = 0;
+
+    // The mode the stopwatch and countdown items last chose; the keys S, R and T act by it.
+    virtual TimerMode timerMode() const = 0;
 
     // Stopwatch and countdown not running, accumulated time and end time 0, clock
     // tick ClockTickMs.

@@ -1,10 +1,13 @@
 #include "timekeeping/time_services.h"
 
-#include "config/integer_text.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
+#include "base/clock.h"
+#include "base/date_time.h"
+#include "base/integer_text.h"
+#include "base/user_error.h"
+#include "config/settings_model.h"
+#include "config/settings_saver.h"
 #include "platform/sound_output.h"
-#include "timekeeping/date_time.h"
+#include "timekeeping/clock_ticker.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/voice_segments.h"
 
@@ -38,13 +41,22 @@ int RunningTickMs(double screenRefreshHz)
     return std::max(MinRunningTickMs, int(std::ceil(1000.0 / screenRefreshHz)));
 }
 
-TimeServices::TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view, int runningTickMs, QLocale locale)
-    : m_sound(sound)
-    , m_clock(clock)
+TimeServices::TimeServices(Services services, TimeView& view, int runningTickMs, QLocale locale)
+    : m_sound(services.sound)
+    , m_clock(services.clock)
+    , m_settings(services.settings)
+    , m_alarms(services.settings)
+    , m_saver(services.saver)
+    , m_ticker(services.ticker)
     , m_view(view)
     , m_runningTickMs(std::max(runningTickMs, 1))
     , m_locale(std::move(locale))
 {
+    m_anyAlarmOn = m_alarms.anyOn();
+    QObject::connect(&m_settings, &SettingsModel::changed, &m_settingsNotices, [this](SettingKey key) {
+        if (key.id == SettingId::AlarmOn)
+            m_anyAlarmOn = m_alarms.anyOn();
+    });
 }
 
 qint64 TimeServices::nowMs() const
@@ -61,10 +73,9 @@ double TimeServices::nowValue() const
 
 void TimeServices::LEDClock1Timer()
 {
-    const TimerMode mode = m_view.timerMode();
-    if (m_stopwatch.running && mode == TimerMode::Stopwatch)
+    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
         m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
-    if (m_countdown.running && mode == TimerMode::Countdown)
+    if (m_countdown.running && m_mode == TimerMode::Countdown)
         refreshCountdown();
 
     const qint64 now = nowMs();
@@ -115,22 +126,23 @@ void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::runAlarmSlots()
 {
-    std::array<AlarmSetting, AlarmCount>& alarms = m_view.plainSettings().alarms;
-    if (std::none_of(alarms.begin(), alarms.end(), [](const AlarmSetting& slot) { return slot.on; }))
+    if (!m_anyAlarmOn)
         return;
     // Read once; read again only after something took time (a save, a sound, a box).
     double now = nowValue();
     for (int index = 0; index < AlarmCount; ++index) {
-        AlarmSetting& slot = alarms[std::size_t(index)];
-        if (!slot.on || now < slot.time)
+        if (!m_alarms.on(index))
+            continue;
+        const AlarmSetting slot = m_alarms.at(index);
+        if (now < slot.time)
             continue;
         const double due = slot.time;
-        const QString message = slot.message;
+        const QString& message = slot.message;
         if (slot.daily)
-            slot.time += 1.0;
+            m_alarms.setTime(index, slot.time + 1.0);
         else
-            slot.on = false;
-        m_view.saveSettings();
+            m_alarms.setOn(index, false);
+        m_saver.SaveSettings();
         now = nowValue();
         if (now >= due && now <= due + RingWindowDays) {
             PlayWaveFile(AlarmWave, AlarmPlays);
@@ -159,7 +171,7 @@ void TimeServices::updateTrayTip(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::hourlyChime(const QTime& timeOfDay)
 {
-    const int mode = m_view.plainSettings().chimer;
+    const int mode = m_settings.integer(SettingId::Chimer);
     if (mode <= 0)
         return;
     if (timeOfDay.minute() != 0) {
@@ -212,32 +224,38 @@ void TimeServices::ClockModeOff()
 
 void TimeServices::SetClockInterval(int milliseconds)
 {
-    m_view.setClockInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
+    m_ticker.setInterval(milliseconds > 0 && milliseconds < m_runningTickMs ? m_runningTickMs : milliseconds);
+}
+
+void TimeServices::showTimerMode(TimerMode mode)
+{
+    m_mode = mode;
+    m_view.showTimerMode(mode);
 }
 
 void TimeServices::StopwatchMenuCommand()
 {
-    if (m_view.timerMode() == TimerMode::Stopwatch) {
-        m_view.showTimerMode(TimerMode::Clock);
+    if (m_mode == TimerMode::Stopwatch) {
+        showTimerMode(TimerMode::Clock);
         SetClockInterval(ClockTickMs);
         m_stopwatch.stop();
         return;
     }
     stopBoth();
-    m_view.showTimerMode(TimerMode::Stopwatch);
+    showTimerMode(TimerMode::Stopwatch);
     m_view.setReadout(ResetText);
 }
 
 void TimeServices::CountdownMenuCommand()
 {
-    if (m_view.timerMode() == TimerMode::Countdown) {
-        m_view.showTimerMode(TimerMode::Clock);
+    if (m_mode == TimerMode::Countdown) {
+        showTimerMode(TimerMode::Clock);
         SetClockInterval(ClockTickMs);
         m_countdown.stop();
         return;
     }
     m_stopwatch.stop();
-    m_view.showTimerMode(TimerMode::Countdown);
+    showTimerMode(TimerMode::Countdown);
     m_view.setReadout(ResetText);
 }
 
@@ -280,23 +298,21 @@ void TimeServices::CountdownStart()
 void TimeServices::CountdownTimeSet()
 {
     QString text = QString::number(m_countdown.minutes);
-    if (!m_view.inputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
+    if (!m_view.InputQuery(QStringLiteral("Timer Minutes"), QStringLiteral("Enter the Number of Minutes for your timer"), text))
         return;
-    const std::optional<qint32> minutes = ParseIntegerText(text);
-    if (!minutes)
-        throw UserError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    const int minutes = StrToInt(text);
     // The end is the start plus the minutes; an hour or more would not show on the
     // read-out's two minute digits. 0 clears the length.
-    if (*minutes < 0 || *minutes > Countdown::MaxMinutes)
+    if (minutes < 0 || minutes > Countdown::MaxMinutes)
         throw UserError(QStringLiteral("The timer runs for 1 to %1 minutes, not %2.").arg(Countdown::MaxMinutes).arg(text));
-    m_countdown.minutes = *minutes;
+    m_countdown.minutes = minutes;
     m_countdown.stop();
-    m_view.setReadout(CountdownSetText(*minutes));
+    m_view.setReadout(CountdownSetText(minutes));
 }
 
 // --- Alarm editor ---------------------------------------------------------------------
 
 void TimeServices::AlarmEditor()
 {
-    m_view.editAlarms(m_view.plainSettings().alarms);
+    m_view.editAlarms(m_alarms);
 }

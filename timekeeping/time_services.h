@@ -1,29 +1,25 @@
 #pragma once
 
-#include "config/plain_settings.h"
+#include "timekeeping/alarm_slots.h"
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/missed_alarms.h"
 #include "timekeeping/stopwatch.h"
 #include "timekeeping/time_commands.h"
 
 #include <QLocale>
+#include <QObject>
 #include <QString>
-#include <array>
 
 class Clock;
+class ClockTicker;
+class SettingsModel;
+class SettingsSaver;
 class SoundOutput;
-
-// Which of the clock, the stopwatch and the countdown the top read-out shows; the
-// check marks of `Timer4` and `CounterMenu` hold it.
-enum class TimerMode { Clock, Stopwatch, Countdown };
 
 // What the time services show and use through the main window.
 class TimeView {
 public:
     virtual ~TimeView() = default;
-    // The tick interval of LEDClock1, in milliseconds.
-    virtual void setClockInterval(int milliseconds) = 0;
-    virtual TimerMode timerMode() const = 0;
     // The check marks and enabled states of `Timer4` and `CounterMenu` for the mode,
     // and LEDClock1 or, for the stopwatch and countdown, LEDLabel4 shown.
     virtual void showTimerMode(TimerMode mode) = 0;
@@ -34,12 +30,9 @@ public:
     virtual QString batteryChargeText() const = 0;     // LEDLabel2
     // ShowMessage: modal; ticks go on while it is open.
     virtual void showMessage(const QString& text) = 0;
-    virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
-    virtual void saveSettings() = 0;
-    // The chime mode ("Chimer") and the six alarm slots live here.
-    virtual PlainSettings& plainSettings() = 0;
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     // The alarm editor `TAlarmForm`, modal, on the slots.
-    virtual void editAlarms(std::array<AlarmSetting, AlarmCount>& alarms) = 0;
+    virtual void editAlarms(AlarmSlots& alarms) = 0;
 };
 
 // The clock's tick interval while a stopwatch or countdown runs: the screen's refresh
@@ -52,8 +45,15 @@ class TimeServices final : public TimeCommands {
 public:
     static constexpr double RingWindowDays = 0.0005;  // 43.2 seconds
 
-    TimeServices(SoundOutput& sound, const Clock& clock, TimeView& view, int runningTickMs = 16,
-                 QLocale locale = QLocale());
+    struct Services {
+        SoundOutput& sound;
+        const Clock& clock;
+        SettingsModel& settings;  // "Chimer" and the six alarms
+        SettingsSaver& saver;     // the clock tick saves whenever an alarm becomes due
+        ClockTicker& ticker;      // LEDClock1's timer: its interval follows the modes
+    };
+
+    TimeServices(Services services, TimeView& view, int runningTickMs = 16, QLocale locale = QLocale());
 
     // `LEDClock1Timer`: one tick, strictly in this order: stopwatch read-out, countdown,
     // application title, alarm slots 1 to 6, tray tip in second 0, hourly chime. Every
@@ -67,6 +67,7 @@ public:
 
     void PlayWaveFile(const QString& fileName, int plays) override;
     void SayTheTime() override;
+    TimerMode timerMode() const override { return m_mode; }
     void ClockModeOff() override;
     void StopwatchMenuCommand() override;
     void CountdownMenuCommand() override;
@@ -94,12 +95,21 @@ private:
     void updateTrayTip(qint64 nowMs, const QTime& timeOfDay);
     void hourlyChime(const QTime& timeOfDay);
     void stopBoth();
+    void showTimerMode(TimerMode mode);
 
     SoundOutput& m_sound;
     const Clock& m_clock;
+    SettingsModel& m_settings;
+    AlarmSlots m_alarms;
+    SettingsSaver& m_saver;
+    ClockTicker& m_ticker;
     TimeView& m_view;
     int m_runningTickMs;
     QLocale m_locale;
+    // Whether any alarm is on, followed from the settings: the tick asks it every time.
+    bool m_anyAlarmOn = false;
+    QObject m_settingsNotices;  // the context of the settings' notices
+    TimerMode m_mode = TimerMode::Clock;
     Stopwatch m_stopwatch;
     Countdown m_countdown;
     bool m_hourChimed = false;

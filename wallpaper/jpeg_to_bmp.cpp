@@ -1,7 +1,7 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
+#include "base/user_error.h"
 #include "config/temporary_file.h"
-#include "config/user_error.h"
 #include "wallpaper/cover_scaler.h"
 
 #include <QFile>

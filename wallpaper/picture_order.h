@@ -2,10 +2,10 @@
 
 enum class PictureOrder { Random, Forwards, Backwards };
 
-// The two check marks that hold the order: "Pick a picture &randomly" (`PicRandom`,
-// the "Wallpaper Random" setting) and "&Forwards" (`PicSeqFwd`, "Wallpaper Sequential"),
-// the direction, which stays ticked or clear while random picking is on.
-struct PictureOrderMarks {
+// The two settings that hold the order: "Wallpaper Random" (the mark of "Pick a picture
+// &randomly", `PicRandom`) and "Wallpaper Sequential" (the mark of "&Forwards", `PicSeqFwd`),
+// the direction, which stays as it is while random picking is on.
+struct PictureOrderSettings {
     bool random = true;
     bool forwards = true;
 

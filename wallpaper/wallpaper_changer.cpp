@@ -1,7 +1,7 @@
 #include "wallpaper/wallpaper_changer.h"
 
-#include "config/settings.h"
-#include "config/user_error.h"
+#include "config/settings_model.h"
+#include "base/user_error.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
 
@@ -56,7 +56,7 @@ JpegConversion convertJpeg(const QByteArray& picture, const QString& bitmap, Pic
 
 }  // namespace
 
-WallpaperChanger::WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
+WallpaperChanger::WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
                                    QString bitmapDirectory, RandomDraw randomDraw)
     : m_settings(settings)
     , m_view(view)
@@ -72,6 +72,11 @@ QString WallpaperChanger::CurrentPicture() const
     return QFile::decodeName(m_currentPicture);
 }
 
+PictureOrderSettings WallpaperChanger::pictureOrder() const
+{
+    return {m_settings.boolean(SettingId::WallpaperRandom), m_settings.boolean(SettingId::WallpaperSequential)};
+}
+
 void WallpaperChanger::SetNextWallpaper()
 {
     ++m_changesAsked;
@@ -81,7 +86,7 @@ void WallpaperChanger::SetNextWallpaper()
 
 void WallpaperChanger::startScan()
 {
-    const QString directory = std::get<QString>(m_settings.get({SettingId::WallpaperDirectory}));
+    const QString directory = m_settings.text(SettingId::WallpaperDirectory);
     const int generation = m_listingGeneration;
     m_worker.run<PictureScan>(
         [directory](const std::atomic<bool>& cancelled) { return ScanPictures(directory, MaxListedPictures, &cancelled); },
@@ -99,7 +104,7 @@ void WallpaperChanger::scanDone(const PictureScan& scan, int generation)
     if (scan.pictures.isEmpty())
         return;
     for (int change = 0; change < asked; ++change) {
-        m_pictureIndex = NextPictureIndex(m_view.pictureOrderMarks().order(), m_pictureIndex, int(scan.pictures.size()),
+        m_pictureIndex = NextPictureIndex(pictureOrder().order(), m_pictureIndex, int(scan.pictures.size()),
                                           m_randomDraw);
         m_currentPicture = scan.pictures[m_pictureIndex - 1];
         m_view.setDeleteCaption(QStringLiteral("&Delete ") + CurrentPicture() + u'(' + QString::number(m_pictureIndex)
@@ -157,7 +162,7 @@ void WallpaperChanger::pictureDone(const PictureDone& done)
 
 void WallpaperChanger::ArmWallpaperTimer()
 {
-    const int seconds = std::get<int>(m_settings.get({SettingId::WallpaperChangeInterval}));
+    const int seconds = m_settings.integer(SettingId::WallpaperChangeInterval);
     if (seconds > 0 && seconds <= INT_MAX / 1000) {
         m_timer2.start(seconds * 1000);
     } else {
@@ -190,7 +195,7 @@ void WallpaperChanger::DeleteCurrentPicture()
     if (picture != NoPicture)
         ::unlink(picture.constData());
     ++m_listingGeneration;
-    m_pictureIndex += m_view.pictureOrderMarks().forwards ? -1 : 1;
+    m_pictureIndex += pictureOrder().forwards ? -1 : 1;
     m_view.setDeleteCaption(QFile::decodeName(picture) + QStringLiteral(" Deleted"));
     SetNextWallpaper();
 }

@@ -11,14 +11,13 @@
 #include <QTimer>
 #include <functional>
 
-class SettingsStore;
+class SettingsModel;
 class WallpaperSetter;
 
 // What the changer shows and asks through the main window.
 class WallpaperView {
 public:
     virtual ~WallpaperView() = default;
-    virtual PictureOrderMarks pictureOrderMarks() const = 0;
     virtual void setDeleteCaption(const QString& caption) = 0;  // menu item Delete1
     // "Delete Current Picture ?" with the caption "Nubo! Wallpaper", OK and Cancel;
     // true for OK.
@@ -28,7 +27,8 @@ public:
     virtual void reportError(const QString& text) = 0;
 };
 
-// Chooses pictures from "WallPaper Directory", converts JPEG ones to "NuboWall.bmp" and
+// Chooses pictures from "WallPaper Directory" in the order of "Wallpaper Random" and
+// "Wallpaper Sequential", converts JPEG ones to "NuboWall.bmp" and
 // hands the result to the desktop; runs Timer2.
 //
 // The GUI thread never waits for a directory or a picture: a change lists the directory
@@ -52,7 +52,7 @@ public:
     static constexpr std::chrono::milliseconds ExitBound{1000};
 
     // bitmapDirectory, ending with "/", holds "NuboWall.bmp"; it is made when missing.
-    WallpaperChanger(SettingsStore& settings, WallpaperView& view, WallpaperSetter& setter,
+    WallpaperChanger(SettingsModel& settings, WallpaperView& view, WallpaperSetter& setter,
                      QString bitmapDirectory, RandomDraw randomDraw = {});
 
     void SetNextWallpaper() override;
@@ -79,12 +79,13 @@ private:
         QString error;             // for the error box
     };
 
+    PictureOrderSettings pictureOrder() const;
     void startScan();
     void scanDone(const PictureScan& scan, int generation);
     void startPicture(const QByteArray& picture);
     void pictureDone(const PictureDone& done);
 
-    SettingsStore& m_settings;
+    SettingsModel& m_settings;
     WallpaperView& m_view;
     WallpaperSetter& m_setter;
     QString m_bitmapDirectory;

@@ -1,6 +1,6 @@
 #include "widgets/led_gadget.h"
 
-#include "config/overwrite_text.h"
+#include "base/overwrite_text.h"
 #include "widgets/led_surface.h"
 
 #include <QImage>

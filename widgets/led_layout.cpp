@@ -1,6 +1,6 @@
 #include "widgets/led_layout.h"
 
-#include "config/overwrite_text.h"
+#include "base/overwrite_text.h"
 
 #include <algorithm>
 

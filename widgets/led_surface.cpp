@@ -3,8 +3,6 @@
 #include "widgets/qt_led_surface.h"
 #include "widgets/x11_led_surface.h"
 
-#include <QGuiApplication>
-
 #include <cmath>
 
 namespace {
@@ -31,9 +29,7 @@ QRegion DeviceRegion(const QRegion& logical, qreal ratio) { return scaled(logica
 
 std::unique_ptr<LedSurface> CreateLedSurface(QWidget& widget)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (auto surface = X11LedSurface::create(widget))
-            return surface;
-    }
+    if (auto surface = X11LedSurface::create(widget))
+        return surface;
     return std::make_unique<QtLedSurface>(widget);
 }

@@ -1,8 +1,9 @@
 #include "widgets/x11_led_surface.h"
 
+#include "platform/x11/x11_connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QHash>
 #include <QWidget>
 #include <QWindow>
@@ -83,8 +84,7 @@ void installExposeFilter()
 
 std::unique_ptr<LedSurface> X11LedSurface::create(QWidget& widget)
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection)
         return nullptr;
     const xcb_setup_t* setup = xcb_get_setup(connection);

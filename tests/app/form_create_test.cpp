@@ -2,7 +2,7 @@
 #include "app/form_create.h"
 #include "app/main_window.h"
 #include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "main_window_fixture.h"
 #include "widgets/neato_meter.h"
 
@@ -51,13 +51,13 @@ TEST_F(FormCreateTest, UnreadableAlarmTimeIsReportedAndTheStartGoesOn)
     ErrorBoxRecorder errorBox;
     auto rig = makeRig();
 
-    EXPECT_TRUE(FormCreate(*rig->form));
+    EXPECT_TRUE(FormCreate(*rig->program));
 
     EXPECT_EQ(errorBox.texts, QStringList({"'not a date' is not a valid date and time"}));
-    EXPECT_TRUE(rig->form->trayAdded());
+    EXPECT_TRUE(rig->form->tray().trayAdded());
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(rig->form->windowTitle().isEmpty());
-    EXPECT_EQ(rig->form->liveSettings().plain().alarms[1].message, "kept");
+    EXPECT_EQ(rig->settings().text({SettingId::AlarmMessage, 2}), "kept");
 }
 
 TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)
@@ -65,7 +65,7 @@ TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)
     ErrorBoxRecorder errorBox;
     auto rig = makeRig({1, 100, -1});
 
-    EXPECT_TRUE(FormCreate(*rig->form));
+    EXPECT_TRUE(FormCreate(*rig->program));
 
     EXPECT_TRUE(errorBox.texts.isEmpty());
     EXPECT_EQ(rig->form->windowTitle(), "Full Battery");
@@ -84,7 +84,7 @@ TEST_F(FormCreateTest, StartBeepsOnceWithSoundsOn)
     for (const char* hideTitle : {"0", "1"}) {
         writeIni(QStringLiteral("Sound=1\nHide Title=%1\n").arg(QLatin1String(hideTitle)));
         auto rig = makeRig({1, 100, -1});
-        EXPECT_TRUE(FormCreate(*rig->form));
+        EXPECT_TRUE(FormCreate(*rig->program));
         EXPECT_EQ(rig->sound.beeps(), 1) << "Hide Title=" << hideTitle;
         EXPECT_EQ(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint), hideTitle[0] == '1');
         EXPECT_EQ(rig->form->windowTitle(), "Full Battery");
@@ -96,9 +96,9 @@ TEST_F(FormCreateTest, HiddenTitleAtStartRemovesTheFrame)
     writeIni("Hide Title=1\nStayOnTop=0\n");
     auto rig = makeRig();
 
-    FormCreate(*rig->form);
+    FormCreate(*rig->program);
 
-    EXPECT_TRUE(rig->form->PopupMenu1->NoTitle->isChecked());
+    EXPECT_TRUE(rig->menu().item("NoTitle")->isChecked());
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(rig->form->requestedOuterSize(), QSize(105, 40));
@@ -108,29 +108,29 @@ TEST_F(FormCreateTest, MinimizedAtStartLeavesOnlyTheTrayIcon)
 {
     writeIni("Minimized=1\nIcons=0\n");
     auto rig = makeRig();
-    FormCreate(*rig->form);
-    EXPECT_TRUE(rig->form->PopupMenu1->DisplayIcons->isChecked());
+    FormCreate(*rig->program);
+    EXPECT_TRUE(rig->menu().item("DisplayIcons")->isChecked());
 
     rig->form->show();
     QCoreApplication::processEvents();
 
     EXPECT_FALSE(rig->form->isVisible());
-    EXPECT_TRUE(rig->form->PopupMenu1->MinimizeItem->isChecked());
-    EXPECT_FALSE(rig->form->PopupMenu1->OnTop->isVisible());
-    EXPECT_FALSE(rig->form->PopupMenu1->NoTitle->isVisible());
+    EXPECT_TRUE(rig->menu().item("MinimizeItem")->isChecked());
+    EXPECT_FALSE(rig->menu().item("OnTop")->isVisible());
+    EXPECT_FALSE(rig->menu().item("NoTitle")->isVisible());
     EXPECT_TRUE(rig->tray->shown());
 }
 
 TEST_F(FormCreateTest, NotMinimizedTheWindowStaysShown)
 {
     auto rig = makeRig();
-    FormCreate(*rig->form);
+    FormCreate(*rig->program);
 
     rig->form->show();
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(rig->form->isVisible());
-    EXPECT_FALSE(rig->form->PopupMenu1->MinimizeItem->isChecked());
+    EXPECT_FALSE(rig->menu().item("MinimizeItem")->isChecked());
 }
 
 struct ModeRow {
@@ -147,21 +147,21 @@ TEST_P(StartCheckMarks, ChimeAndPerformanceItemsFollowTheSettings)
     const ModeRow row = GetParam();
     writeIni(QString::fromLatin1(row.ini));
     auto rig = makeRig();
-    FormCreate(*rig->form);
-    PopupMenu& menu = *rig->form->PopupMenu1;
+    FormCreate(*rig->program);
+    PopupMenu& menu = rig->menu();
 
     QString chime;
-    for (QAction* item : {menu.TestCX, menu.TestC1, menu.TestCH, menu.TestCT})
+    for (QAction* item : {menu.item("TestCX"), menu.item("TestC1"), menu.item("TestCH"), menu.item("TestCT")})
         if (item->isChecked())
             chime += item->objectName();
     QString perf;
-    for (QAction* item : {menu.PerfO, menu.PerfN, menu.PerfK, menu.PerfM})
+    for (QAction* item : {menu.item("PerfO"), menu.item("PerfN"), menu.item("PerfK"), menu.item("PerfM")})
         if (item->isChecked())
             perf += item->objectName();
     EXPECT_EQ(chime, row.checkedChime);
     EXPECT_EQ(perf, row.checkedPerf);
-    EXPECT_EQ(rig->form->performanceMonitor().performanceTimerEnabled(), row.timer3Enabled);
-    EXPECT_EQ(rig->form->NeatoMeter2->isVisibleTo(rig->form.get()), menu.CPUMeter->isChecked());
+    EXPECT_EQ(rig->program->performanceMonitor().performanceTimerEnabled(), row.timer3Enabled);
+    EXPECT_EQ(rig->components().NeatoMeter2->isVisibleTo(rig->form), menu.item("CPUMeter")->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, StartCheckMarks, ::testing::Values(

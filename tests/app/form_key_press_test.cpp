@@ -1,16 +1,12 @@
 #include "app/form_key_press.h"
 
-#include "app/popup_menu.h"
 #include "fakes/recording_menu_commands.h"
 
-#include <QAction>
-#include <QActionGroup>
-#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
 
-enum class Mode { Clock, Stopwatch, Countdown };
+using Mode = TimerMode;
 
 struct KeyRow {
     char key;
@@ -61,16 +57,13 @@ TEST(FormKeyPress, EachKeyRunsItsCommandInItsMode)
     for (const KeyRow& row : kKeys) {
         SCOPED_TRACE(::testing::Message() << "key '" << row.key << "' in " << ModeName(row.mode) << ", running "
                                           << row.countdownRunning << ", minutes " << row.countdownMinutes);
-        QWidget window;
-        PopupMenu popup(&window);
         RecordingMenuCommands commands;
-        popup.Timer4->setChecked(row.mode == Mode::Stopwatch);
-        popup.CounterMenu->setChecked(row.mode == Mode::Countdown);
+        commands.mode = row.mode;
         commands.countdownRunning = row.countdownRunning;
         commands.countdownMinutes = row.countdownMinutes;
 
         QChar key = QChar::fromLatin1(row.key);
-        FormKeyPress(popup, commands.targets(), key);
+        FormKeyPress(commands.targets(), key);
         EXPECT_EQ(commands.calls, row.calls);
         EXPECT_EQ(key, QChar::fromLatin1(row.keyAfter));
     }
@@ -79,14 +72,12 @@ TEST(FormKeyPress, EachKeyRunsItsCommandInItsMode)
 // Keys speak the time outside countdown mode whatever chime is chosen.
 TEST(FormKeyPress, TSpeaksTheTimeInEveryChimeMode)
 {
-    QWidget window;
-    PopupMenu popup(&window);
-    for (QAction* chime : {popup.TestC1, popup.TestCH, popup.TestCT, popup.TestCX}) {
+    for (int chime : {1, 2, 3, 0}) {
         RecordingMenuCommands commands;
-        chime->setChecked(true);
+        commands.store.set(SettingId::Chimer, chime);
         QChar key('T');
-        FormKeyPress(popup, commands.targets(), key);
-        EXPECT_EQ(commands.calls, QStringList{"SayTheTime"}) << chime->objectName().toStdString();
+        FormKeyPress(commands.targets(), key);
+        EXPECT_EQ(commands.calls, QStringList{"SayTheTime"}) << "chime " << chime;
     }
 }
 

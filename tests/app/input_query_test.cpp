@@ -10,7 +10,7 @@
 
 namespace {
 
-// Runs InputQuery on `value` and, once its dialog is up, lets `answer` act on the field
+// Runs the dialog of InputQuery on `value` and, once it is up, lets `answer` act on the field
 // and end the dialog.
 bool Answer(QString& value, const std::function<void(QInputDialog&, QLineEdit&)>& answer)
 {
@@ -24,7 +24,7 @@ bool Answer(QString& value, const std::function<void(QInputDialog&, QLineEdit&)>
         answer(*dialog, *dialog->findChild<QLineEdit*>());
     };
     QTimer::singleShot(0, poll);
-    return InputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), value);
+    return InputQueryDialog(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), value);
 }
 
 TEST(InputQuery, AValueLongerThanTheFieldIsKeptWholeUnlessItIsEdited)

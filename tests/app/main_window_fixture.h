@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/main_window.h"
+#include "app/nubo_program.h"
 #include "battery/battery_status.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_power_source.h"
@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A main window over fakes, in a program directory of its own.
+// The program over fakes, in a program directory of its own.
 struct MainWindowRig {
     MainWindowRig(const QString& programDirectory, PowerStatus status = {})
         : power(status)
@@ -21,8 +21,15 @@ struct MainWindowRig {
     {
         auto trayService = std::make_unique<FakeTrayService>();
         tray = trayService.get();
-        form = std::make_unique<TForm1>(battery, sound, clock, statistics, programDirectory, std::move(trayService));
+        program = std::make_unique<NuboProgram>(
+            NuboProgram::Machine{battery, sound, clock, statistics, programDirectory, std::move(trayService)});
+        form = &program->window();
     }
+
+    SettingsSession& session() { return program->session(); }
+    SettingsModel& settings() { return program->settings(); }
+    PopupMenu& menu() { return form->menu(); }
+    const TForm1::Components& components() const { return form->components(); }
 
     FakePowerSource power;
     FakeSoundOutput sound;
@@ -30,7 +37,8 @@ struct MainWindowRig {
     FakeStatisticsSource statistics;
     BatteryMonitor battery;
     FakeTrayService* tray = nullptr;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<NuboProgram> program;
+    TForm1* form = nullptr;
 };
 
 class MainWindowTest : public ::testing::Test {

@@ -24,22 +24,22 @@ using MainWindowFrameTest = MainWindowTest;
 TEST_F(MainWindowFrameTest, StayOnTopKeepsTheBorderShownAfterAReload)
 {
     auto rig = makeRig();
-    FormCreate(*rig->form);
+    FormCreate(*rig->program);
     TForm1& form = *rig->form;
     writeIni("Hide Title=1\n");
-    form.ReloadConfiguration();
-    ASSERT_TRUE(form.PopupMenu1->NoTitle->isChecked());
+    rig->session().ReloadConfiguration();
+    ASSERT_TRUE(form.menu().item("NoTitle")->isChecked());
     ASSERT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint)) << "a reload leaves the border";
 
     for (const bool onTop : {false, true}) {
         form.StayOnTopCommand();
         EXPECT_EQ(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
-        EXPECT_EQ(form.PopupMenu1->OnTop->isChecked(), onTop);
+        EXPECT_EQ(form.menu().item("OnTop")->isChecked(), onTop);
         EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint)) << "stay on top " << onTop;
     }
     // "&No Title" still applies its tick: off, since it was ticked.
     form.ToggleTitle();
-    EXPECT_FALSE(form.PopupMenu1->NoTitle->isChecked());
+    EXPECT_FALSE(form.menu().item("NoTitle")->isChecked());
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
@@ -47,20 +47,20 @@ TEST_F(MainWindowFrameTest, StayOnTopKeepsTheBorderShownAfterAReload)
 TEST_F(MainWindowFrameTest, TheWindowManagersMinimiseIsMinimizeAndASecondStartBringsItBack)
 {
     auto rig = makeRig();
-    FormCreate(*rig->form);
+    FormCreate(*rig->program);
     TForm1& form = *rig->form;
     form.show();
     ASSERT_TRUE(processUntil([&] { return form.isVisible(); }));
 
     form.setWindowState(Qt::WindowMinimized);
-    EXPECT_TRUE(processUntil([&] { return form.PopupMenu1->MinimizeItem->isChecked(); }));
+    EXPECT_TRUE(processUntil([&] { return form.menu().item("MinimizeItem")->isChecked(); }));
     EXPECT_FALSE(form.isVisible()) << "minimised to the tray, not left to the window manager";
-    EXPECT_FALSE(form.PopupMenu1->OnTop->isVisible());
+    EXPECT_FALSE(form.menu().item("OnTop")->isVisible());
     EXPECT_TRUE(rig->tray->shown());
 
     form.ShowWindowOnRequest();
     EXPECT_TRUE(processUntil([&] { return form.isVisible(); }));
-    EXPECT_FALSE(form.PopupMenu1->MinimizeItem->isChecked());
+    EXPECT_FALSE(form.menu().item("MinimizeItem")->isChecked());
     EXPECT_FALSE(form.windowState().testFlag(Qt::WindowMinimized)) << "shown, not shown minimised";
 }
 

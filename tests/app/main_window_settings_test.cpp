@@ -3,7 +3,7 @@
 #include "app/popup_menu.h"
 #include "config/settings.h"
 #include "main_window_fixture.h"
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
 #include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
@@ -16,13 +16,10 @@
 
 namespace {
 
-using ActionOf = QAction* PopupMenu::*;
-
 // Every check mark the settings file holds.
-const std::vector<ActionOf> StoredCheckMarks = {
-    &PopupMenu::DisplayIcons, &PopupMenu::DisplayClock, &PopupMenu::DisplayBatt, &PopupMenu::OnTop,
-    &PopupMenu::Sound, &PopupMenu::MinimizeItem, &PopupMenu::NoTitle, &PopupMenu::ChangeWallStartup,
-    &PopupMenu::CPUMeter, &PopupMenu::PicRandom, &PopupMenu::PicSeqFwd,
+const std::vector<const char*> StoredCheckMarks = {
+    "DisplayIcons", "DisplayClock", "DisplayBatt", "OnTop", "Sound", "MinimizeItem", "NoTitle", "ChangeWallStartup",
+    "CPUMeter", "PicRandom", "PicSeqFwd",
 };
 
 class LiveSettingsTest : public MainWindowTest {};
@@ -40,11 +37,11 @@ SettingValue distinctiveValue(const SettingDeclaration& declaration, int positio
     return {};
 }
 
-std::map<QString, SettingValue> everyValue(TForm1& form)
+std::map<QString, SettingValue> everyValue(MainWindowRig& rig)
 {
     std::map<QString, SettingValue> values;
     for (const SettingDeclaration& declaration : SettingDeclarations())
-        values[declaration.iniKey] = form.liveSettings().get(declaration.key);
+        values[declaration.iniKey] = rig.settings().get(declaration.key);
     return values;
 }
 
@@ -53,22 +50,22 @@ std::map<QString, SettingValue> everyValue(TForm1& form)
 // wrong place, not written, not read or sharing its place with another shows here.
 TEST_F(LiveSettingsTest, EveryDeclaredKeyRoundTripsAloneThroughTheWindow)
 {
-    const auto loadedFromSave = [this](const std::function<void(TForm1&)>& change) {
+    const auto loadedFromSave = [this](const std::function<void(SettingsModel&)>& change) {
         QFile::remove(iniPath());
         auto first = makeRig();
-        change(*first->form);
-        first->form->SaveSettings();
+        change(first->settings());
+        first->session().SaveSettings();
         auto second = makeRig();
-        second->form->LoadSettingsNow();
-        return everyValue(*second->form);
+        second->session().LoadSettings();
+        return everyValue(*second);
     };
     const auto loadedFromText = [this](const QString& body) {
         writeIni(body);
         auto rig = makeRig();
-        rig->form->LoadSettingsNow();
-        return everyValue(*rig->form);
+        rig->session().LoadSettings();
+        return everyValue(*rig);
     };
-    const std::map<QString, SettingValue> savedBaseline = loadedFromSave([](TForm1&) {});
+    const std::map<QString, SettingValue> savedBaseline = loadedFromSave([](SettingsModel&) {});
     const std::map<QString, SettingValue> defaultsBaseline = loadedFromText(QString());
 
     const std::vector<SettingDeclaration>& declarations = SettingDeclarations();
@@ -79,7 +76,7 @@ TEST_F(LiveSettingsTest, EveryDeclaredKeyRoundTripsAloneThroughTheWindow)
         // Only the user writes the keys that are not written.
         std::map<QString, SettingValue> loaded =
             declaration.written
-                ? loadedFromSave([&](TForm1& form) { form.liveSettings().set(declaration.key, value); })
+                ? loadedFromSave([&](SettingsModel& settings) { settings.set(declaration.key, value); })
                 : loadedFromText(declaration.iniKey + u'=' + std::get<QString>(value) + u'\n');
         for (const auto& [key, expected] : baseline) {
             if (key == declaration.iniKey)
@@ -93,35 +90,36 @@ TEST_F(LiveSettingsTest, EveryDeclaredKeyRoundTripsAloneThroughTheWindow)
 TEST_F(LiveSettingsTest, SavedCheckMarksColoursAndPositionComeBackInAFreshWindow)
 {
     auto first = makeRig();
-    PopupMenu& menu = *first->form->PopupMenu1;
+    PopupMenu& menu = first->menu();
     // Each check mark the opposite of its default, so a value that is not written or
     // not read shows as a difference.
-    for (const ActionOf item : StoredCheckMarks)
-        (menu.*item)->setChecked(!(menu.*item)->isChecked());
-    first->form->LEDClock1->setLitColor(0x123456);
-    first->form->LEDClock1->setBackColor(clBtnFace);
-    first->form->LEDLabel1->setUnlitColor(0x010203);
-    first->form->LEDLabel3->setBackColor(0x0000FF);
-    first->form->setWindowColor(0x00AA00);
+    for (const char* item : StoredCheckMarks)
+        menu.item(item)->setChecked(!menu.item(item)->isChecked());
+    SettingsModel& settings = first->settings();
+    settings.set(SettingId::ClockLit, 0x123456);
+    settings.set(SettingId::ClockBack, int(clBtnFace));
+    settings.set(SettingId::BattStatUnlit, 0x010203);
+    settings.set(SettingId::PerfStatBack, 0x0000FF);
+    settings.set(SettingId::Background, 0x00AA00);
     // Moved as a window manager moves the shown window.
     first->form->show();
     first->form->setGeometry(QRect(QPoint(123, 45), first->form->size()));
-    first->form->liveSettings().plain().batteryLifeMinutes = 99;
-    first->form->SaveSettings();
+    settings.set(SettingId::BatteryLife, 99);
+    first->session().SaveSettings();
 
     auto second = makeRig();
-    second->form->LoadSettingsNow();
+    second->session().LoadSettings();
 
-    const PopupMenu& loaded = *second->form->PopupMenu1;
-    for (const ActionOf item : StoredCheckMarks)
-        EXPECT_EQ((loaded.*item)->isChecked(), (menu.*item)->isChecked()) << (menu.*item)->objectName().toStdString();
-    EXPECT_EQ(second->form->LEDClock1->litColor(), 0x123456u);
-    EXPECT_EQ(second->form->LEDClock1->backColor(), clBtnFace);
-    EXPECT_EQ(second->form->LEDLabel1->unlitColor(), 0x010203u);
-    EXPECT_EQ(second->form->LEDLabel3->backColor(), 0x0000FFu);
+    const PopupMenu& loaded = second->menu();
+    for (const char* item : StoredCheckMarks)
+        EXPECT_EQ(loaded.item(item)->isChecked(), menu.item(item)->isChecked()) << menu.item(item)->objectName().toStdString();
+    EXPECT_EQ(second->components().LEDClock1->litColor(), 0x123456u);
+    EXPECT_EQ(second->components().LEDClock1->backColor(), clBtnFace);
+    EXPECT_EQ(second->components().LEDLabel1->unlitColor(), 0x010203u);
+    EXPECT_EQ(second->components().LEDLabel3->backColor(), 0x0000FFu);
     EXPECT_EQ(second->form->windowColor(), 0x00AA00u);
     EXPECT_EQ(second->form->outerPosition(), QPoint(123, 45));
-    EXPECT_EQ(second->form->liveSettings().plain().batteryLifeMinutes, 99);
+    EXPECT_EQ(second->settings().integer(SettingId::BatteryLife), 99);
 }
 
 TEST_F(LiveSettingsTest, LoadGivesTheCopiesTheirGroupsColours)
@@ -130,50 +128,50 @@ TEST_F(LiveSettingsTest, LoadGivesTheCopiesTheirGroupsColours)
              "Colors - BattStat - Lit=3\nColors - BattStat - UnLit=4\nColors - BattStat - Back=5\n"
              "Colors - Background=6\n");
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
     TForm1& form = *rig->form;
 
-    EXPECT_EQ(form.LEDLabel4->litColor(), 255u);
-    EXPECT_EQ(form.LEDLabel4->unlitColor(), 1u);
-    EXPECT_EQ(form.LEDLabel4->backColor(), 2u);
-    EXPECT_EQ(form.LEDLabel2->litColor(), 3u);
-    EXPECT_EQ(form.LEDLabel2->unlitColor(), 4u);
-    EXPECT_EQ(form.LEDLabel2->backColor(), 5u);
-    EXPECT_EQ(form.NeatoMeter1->backColor(), 6u);
-    EXPECT_EQ(form.NeatoMeter2->backColor(), 6u);
+    EXPECT_EQ(form.components().LEDLabel4->litColor(), 255u);
+    EXPECT_EQ(form.components().LEDLabel4->unlitColor(), 1u);
+    EXPECT_EQ(form.components().LEDLabel4->backColor(), 2u);
+    EXPECT_EQ(form.components().LEDLabel2->litColor(), 3u);
+    EXPECT_EQ(form.components().LEDLabel2->unlitColor(), 4u);
+    EXPECT_EQ(form.components().LEDLabel2->backColor(), 5u);
+    EXPECT_EQ(form.components().NeatoMeter1->backColor(), 6u);
+    EXPECT_EQ(form.components().NeatoMeter2->backColor(), 6u);
 }
 
 TEST_F(LiveSettingsTest, ClockColourCommandLeavesTheStopwatchReadoutUntilTheNextLoad)
 {
     auto rig = makeRig();
     TForm1& form = *rig->form;
-    const TColor before = form.LEDLabel4->litColor();
+    const TColor before = form.components().LEDLabel4->litColor();
     form.setColorPicker([](TColor) { return std::optional<TColor>(0x00ABCDEF); });
 
     form.ColorCommand(ColorItem::C_LitSections);
-    EXPECT_EQ(form.LEDClock1->litColor(), 0x00ABCDEFu);
-    EXPECT_EQ(form.LEDLabel4->litColor(), before);
+    EXPECT_EQ(form.components().LEDClock1->litColor(), 0x00ABCDEFu);
+    EXPECT_EQ(form.components().LEDLabel4->litColor(), before);
 
-    form.SaveSettings();
-    form.LoadSettingsNow();
-    EXPECT_EQ(form.LEDLabel4->litColor(), 0x00ABCDEFu);
+    rig->session().SaveSettings();
+    rig->session().LoadSettings();
+    EXPECT_EQ(form.components().LEDLabel4->litColor(), 0x00ABCDEFu);
 }
 
 TEST_F(LiveSettingsTest, CancelledBatteryColourStillCopiesLabel1ToLabel2)
 {
     auto rig = makeRig();
     TForm1& form = *rig->form;
-    form.LEDLabel1->setBackColor(0x00111111);
+    rig->settings().set(SettingId::BattStatBack, 0x00111111);
     form.setColorPicker([](TColor) { return std::optional<TColor>(); });
 
     form.ColorCommand(ColorItem::B_Background);
-    EXPECT_EQ(form.LEDLabel1->backColor(), 0x00111111u);
-    EXPECT_EQ(form.LEDLabel2->backColor(), 0x00111111u);
+    EXPECT_EQ(form.components().LEDLabel1->backColor(), 0x00111111u);
+    EXPECT_EQ(form.components().LEDLabel2->backColor(), 0x00111111u);
 
-    form.setWindowColor(0x00222222);
+    rig->settings().set(SettingId::Background, 0x00222222);
     form.ColorCommand(ColorItem::F_Background);
-    EXPECT_EQ(form.NeatoMeter1->backColor(), 0x00222222u);
-    EXPECT_EQ(form.NeatoMeter2->backColor(), 0x00222222u);
+    EXPECT_EQ(form.components().NeatoMeter1->backColor(), 0x00222222u);
+    EXPECT_EQ(form.components().NeatoMeter2->backColor(), 0x00222222u);
 }
 
 TEST_F(LiveSettingsTest, ColourDialogStartsFromTheResolvedTarget)
@@ -185,14 +183,14 @@ TEST_F(LiveSettingsTest, ColourDialogStartsFromTheResolvedTarget)
         offered = initial;
         return std::optional<TColor>();
     });
-    form.LEDLabel3->setUnlitColor(0x00445566);
+    rig->settings().set(SettingId::PerfStatUnlit, 0x00445566);
     form.ColorCommand(ColorItem::P_UnlitSections);
     EXPECT_EQ(offered, 0x00445566u);
 
     form.ColorCommand(ColorItem::P_Reset);
-    EXPECT_EQ(form.LEDLabel3->backColor(), clBlack);
-    EXPECT_EQ(form.LEDLabel3->litColor(), clLime);
-    EXPECT_EQ(form.LEDLabel3->unlitColor(), UnlitGreen);
+    EXPECT_EQ(form.components().LEDLabel3->backColor(), clBlack);
+    EXPECT_EQ(form.components().LEDLabel3->litColor(), clLime);
+    EXPECT_EQ(form.components().LEDLabel3->unlitColor(), UnlitGreen);
 }
 
 struct OrderRow {
@@ -207,17 +205,17 @@ TEST_P(PictureOrderAfterLoad, ExactlyOneOrderAndOneDirection)
     const OrderRow row = GetParam();
     writeIni(QString::fromLatin1(row.ini));
     auto rig = makeRig();
-    PopupMenu& menu = *rig->form->PopupMenu1;
+    PopupMenu& menu = rig->menu();
     // A state no load should leave behind.
-    menu.PicSeq->setChecked(true);
-    menu.PicSeqBack->setChecked(true);
+    menu.item("PicSeq")->setChecked(true);
+    menu.item("PicSeqBack")->setChecked(true);
 
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
 
-    EXPECT_EQ(menu.PicRandom->isChecked(), row.random);
-    EXPECT_EQ(menu.PicSeq->isChecked(), row.sequential);
-    EXPECT_EQ(menu.PicSeqFwd->isChecked(), row.forwards);
-    EXPECT_EQ(menu.PicSeqBack->isChecked(), row.backwards);
+    EXPECT_EQ(menu.item("PicRandom")->isChecked(), row.random);
+    EXPECT_EQ(menu.item("PicSeq")->isChecked(), row.sequential);
+    EXPECT_EQ(menu.item("PicSeqFwd")->isChecked(), row.forwards);
+    EXPECT_EQ(menu.item("PicSeqBack")->isChecked(), row.backwards);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PictureOrderAfterLoad, ::testing::Values(
@@ -231,30 +229,30 @@ TEST_F(LiveSettingsTest, UserOptionsShowTheirItemsAndALaterLoadHidesNone)
     // User item 7 keeps its default caption: it stays hidden although its command names a program.
     writeIni("UserOption07=7\nUserCommand07=xterm\nUserOption03=\nUserOption05=Backup\n");
     auto rig = makeRig();
-    PopupMenu& menu = *rig->form->PopupMenu1;
-    rig->form->LoadSettingsNow();
+    PopupMenu& menu = rig->menu();
+    rig->session().LoadSettings();
 
-    EXPECT_FALSE(menu.U71->isVisible());
-    EXPECT_TRUE(menu.U31->isVisible());
-    EXPECT_EQ(menu.U31->text(), "");
-    EXPECT_TRUE(menu.U51->isVisible());
-    EXPECT_EQ(menu.U51->text(), "Backup");
-    EXPECT_TRUE(menu.N5->isVisible());
-    EXPECT_FALSE(menu.U11->isVisible());
+    EXPECT_FALSE(menu.item("U71")->isVisible());
+    EXPECT_TRUE(menu.item("U31")->isVisible());
+    EXPECT_EQ(menu.item("U31")->text(), "");
+    EXPECT_TRUE(menu.item("U51")->isVisible());
+    EXPECT_EQ(menu.item("U51")->text(), "Backup");
+    EXPECT_TRUE(menu.item("N5")->isVisible());
+    EXPECT_FALSE(menu.item("U11")->isVisible());
 
     writeIni("UserOption05=5\n");
-    rig->form->LoadSettingsNow();
-    EXPECT_TRUE(menu.U51->isVisible());
-    EXPECT_EQ(menu.U51->text(), "Backup");
+    rig->session().LoadSettings();
+    EXPECT_TRUE(menu.item("U51")->isVisible());
+    EXPECT_EQ(menu.item("U51")->text(), "Backup");
 }
 
 TEST_F(LiveSettingsTest, ClockOffDisablesTheStopwatchItems)
 {
     writeIni("Clock=0\n");
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
-    EXPECT_FALSE(rig->form->PopupMenu1->Timer4->isEnabled());
-    EXPECT_FALSE(rig->form->PopupMenu1->CounterMenu->isEnabled());
+    rig->session().LoadSettings();
+    EXPECT_FALSE(rig->menu().item("Timer4")->isEnabled());
+    EXPECT_FALSE(rig->menu().item("CounterMenu")->isEnabled());
 }
 
 } // namespace
@@ -267,7 +265,7 @@ TEST_F(LiveSettingsTest, UnreadableFileIsSaidInTheErrorBoxAtLoad)
     QStringList shown;
     const ErrorPresenter previous = SetErrorPresenter([&shown](ErrorKind, const QString& text) { shown << text; });
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
     SetErrorPresenter(previous);
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.front().startsWith("Unable to read " + iniPath() + ": Is a directory.")) << shown.front().toStdString();
@@ -286,12 +284,12 @@ TEST_F(LiveSettingsTest, ExitThatCannotSaveOffersToQuitWithoutSaving)
         auto rig = makeRig();
         TForm1& form = *rig->form;
         QStringList asked;
-        form.setUnsavedExitQuestion([&asked, quit](const QString& error) {
+        rig->session().setUnsavedExitQuestion([&asked, quit](const QString& error) {
             asked << error;
             return quit;
         });
         form.show();
-        form.ExitCommand();
+        rig->session().ExitCommand();
         EXPECT_EQ(asked, QStringList{"Unable to write to " + iniPath()});
         EXPECT_EQ(form.isVisible(), !quit) << (quit ? "quit" : "stay");
     }
@@ -300,9 +298,9 @@ TEST_F(LiveSettingsTest, ExitThatCannotSaveOffersToQuitWithoutSaving)
     ASSERT_TRUE(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     auto rig = makeRig();
     bool asked = false;
-    rig->form->setUnsavedExitQuestion([&asked](const QString&) { return asked = true; });
+    rig->session().setUnsavedExitQuestion([&asked](const QString&) { return asked = true; });
     rig->form->show();
-    rig->form->ExitCommand();
+    rig->session().ExitCommand();
     EXPECT_FALSE(asked);
     EXPECT_FALSE(rig->form->isVisible());
 }

@@ -40,24 +40,24 @@ protected:
     void set(const Order& o)
     {
         // Clear first so that the groups' exclusion does not undo a later mark.
-        for (QAction* item : {popup.PicRandom, popup.PicSeq, popup.PicSeqFwd, popup.PicSeqBack})
+        for (QAction* item : {popup.item("PicRandom"), popup.item("PicSeq"), popup.item("PicSeqFwd"), popup.item("PicSeqBack")})
             item->setChecked(false);
-        popup.PicRandom->setChecked(o.random);
-        popup.PicSeq->setChecked(o.sequential);
-        popup.PicSeqFwd->setChecked(o.forwards);
-        popup.PicSeqBack->setChecked(o.backwards);
+        popup.item("PicRandom")->setChecked(o.random);
+        popup.item("PicSeq")->setChecked(o.sequential);
+        popup.item("PicSeqFwd")->setChecked(o.forwards);
+        popup.item("PicSeqBack")->setChecked(o.backwards);
         ASSERT_EQ(current(), o);
     }
 
     Order current() const
     {
-        return {popup.PicRandom->isChecked(), popup.PicSeq->isChecked(), popup.PicSeqFwd->isChecked(),
-                popup.PicSeqBack->isChecked()};
+        return {popup.item("PicRandom")->isChecked(), popup.item("PicSeq")->isChecked(), popup.item("PicSeqFwd")->isChecked(),
+                popup.item("PicSeqBack")->isChecked()};
     }
 
-    QWidget window;
-    PopupMenu popup{&window};
     RecordingMenuCommands commands;
+    QWidget window;
+    PopupMenu popup{&window, commands.store};
 };
 
 // Every state the two groups allow: at most one mark in each.
@@ -77,20 +77,20 @@ TEST_F(PictureOrder, EachOrderItemGivesItsOrderFromEveryPriorState)
         SCOPED_TRACE(::testing::Message() << "prior " << prior);
 
         set(prior);
-        Click(popup.PicRandom);
+        Click(popup.item("PicRandom"));
         EXPECT_EQ(current(), (Order{true, false, prior.forwards, prior.backwards})) << "PicRandom";
 
         set(prior);
-        Click(popup.PicSeqFwd);
+        Click(popup.item("PicSeqFwd"));
         EXPECT_EQ(current(), (Order{false, true, true, false})) << "PicSeqFwd";
 
         set(prior);
-        Click(popup.PicSeqBack);
+        Click(popup.item("PicSeqBack"));
         EXPECT_EQ(current(), (Order{false, true, false, true})) << "PicSeqBack";
 
         // The sequential holder clicks as its submenu opens; the direction stays.
         set(prior);
-        emit popup.picSeqMenu->aboutToShow();
+        emit popup.submenu("PicSeq")->aboutToShow();
         QCoreApplication::sendPostedEvents();
         EXPECT_EQ(current(), (Order{false, true, prior.forwards, prior.backwards})) << "PicSeq opened";
     }
@@ -99,14 +99,14 @@ TEST_F(PictureOrder, EachOrderItemGivesItsOrderFromEveryPriorState)
 TEST_F(PictureOrder, RandomClickedWhenAlreadyCheckedStaysChecked)
 {
     set({true, false, true, false});
-    Click(popup.PicRandom);
-    Click(popup.PicRandom);
+    Click(popup.item("PicRandom"));
+    Click(popup.item("PicRandom"));
     EXPECT_EQ(current(), (Order{true, false, true, false}));
 }
 
 TEST_F(PictureOrder, OrderItemsOnlyRunTheAlwaysDoneSteps)
 {
-    Click(popup.PicSeqBack);
+    Click(popup.item("PicSeqBack"));
     EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
 }
 
@@ -114,10 +114,11 @@ TEST_F(PictureOrder, OrderItemsOnlyRunTheAlwaysDoneSteps)
 // displaced the checked item of a group; the chime and performance groups show it.
 TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
 {
+    SettingsModel settings;
     QWidget window;
-    PopupMenu popup(&window);
+    PopupMenu popup(&window, settings);
     std::vector<std::vector<bool>> seen;
-    const QList<QAction*> watched = {popup.TestC1, popup.TestCH, popup.OnTop, popup.PicRandom, popup.PicSeq};
+    const QList<QAction*> watched = {popup.item("TestC1"), popup.item("TestCH"), popup.item("OnTop"), popup.item("PicRandom"), popup.item("PicSeq")};
     QObject::connect(&popup, &PopupMenu::clicked, [&](QAction*) {
         std::vector<bool> marks;
         for (QAction* item : watched)
@@ -125,12 +126,12 @@ TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
         seen.push_back(marks);
     });
 
-    popup.TestC1->setChecked(true);
-    Click(popup.TestCH);  // would clear TestC1 and check TestCH
-    Click(popup.OnTop);   // would check OnTop
-    Click(popup.PicRandom);  // would clear PicRandom
-    popup.PicSeq->setChecked(true);
-    Click(popup.PicRandom);  // would check PicRandom and clear PicSeq
+    popup.item("TestC1")->setChecked(true);
+    Click(popup.item("TestCH"));  // would clear TestC1 and check TestCH
+    Click(popup.item("OnTop"));   // would check OnTop
+    Click(popup.item("PicRandom"));  // would clear PicRandom
+    popup.item("PicSeq")->setChecked(true);
+    Click(popup.item("PicRandom"));  // would check PicRandom and clear PicSeq
 
     const std::vector<std::vector<bool>> expected = {
         {true, false, false, true, false},
@@ -140,10 +141,10 @@ TEST(MenuClick, TheDispatcherSeesTheCheckMarksAsTheyWereBeforeTheClick)
     };
     EXPECT_EQ(seen, expected);
     // With nothing to decide, each item keeps the marks it had.
-    EXPECT_TRUE(popup.TestC1->isChecked());
-    EXPECT_FALSE(popup.TestCH->isChecked());
-    EXPECT_FALSE(popup.OnTop->isChecked());
-    EXPECT_TRUE(popup.PicSeq->isChecked());
+    EXPECT_TRUE(popup.item("TestC1")->isChecked());
+    EXPECT_FALSE(popup.item("TestCH")->isChecked());
+    EXPECT_FALSE(popup.item("OnTop")->isChecked());
+    EXPECT_TRUE(popup.item("PicSeq")->isChecked());
 }
 
 }  // namespace

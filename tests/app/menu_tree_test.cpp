@@ -1,145 +1,71 @@
+#include "app/menu_items.h"
 #include "app/popup_menu.h"
+#include "config/settings_model.h"
+#include "main_window_fixture.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QFile>
 #include <QMenu>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
 
-struct ItemRow {
-    QAction* PopupMenu::*member;
-    const char* name;
-    const char* caption;  // "-" for a separator
-    const char* parent;   // the component name of the holder, "PopupMenu1" at the top
-    bool checkable;
-    bool checked;
-    bool visible;
-};
-
-// Every item in menu order under each parent, as the menu is designed.
-const ItemRow kItems[] = {
-    {&PopupMenu::about, "about", "&About", "PopupMenu1", false, false, true},
-    {&PopupMenu::N4, "N4", "-", "PopupMenu1", false, false, true},
-    {&PopupMenu::OnTop, "OnTop", "Stay On &Top", "PopupMenu1", true, false, true},
-    {&PopupMenu::NoTitle, "NoTitle", "&No Title", "PopupMenu1", true, false, true},
-    {&PopupMenu::MinimizeItem, "MinimizeItem", "&Minimize", "PopupMenu1", true, false, true},
-    {&PopupMenu::N3, "N3", "-", "PopupMenu1", false, false, true},
-    {&PopupMenu::DisplayOptions, "DisplayOptions", "&Display Options", "PopupMenu1", false, false, true},
-    {&PopupMenu::SoundOptions1, "SoundOptions1", "&Sound Options", "PopupMenu1", false, false, true},
-    {&PopupMenu::WallpaperOptions1, "WallpaperOptions1", "&Wallpaper Options", "PopupMenu1", false, false, true},
-    {&PopupMenu::PerformanceOptions1, "PerformanceOptions1", "&Performance Options", "PopupMenu1", false, false,
-     true},
-    {&PopupMenu::DateTime, "DateTime", "Dat&e and Time", "PopupMenu1", false, false, true},
-    {&PopupMenu::Timer4, "Timer4", "Stopwat&ch   (S=Start/Stop, R=Reset)", "PopupMenu1", true, false, true},
-    {&PopupMenu::CounterMenu, "CounterMenu", "T&imer        (T=Time Set, S=Start/Stop)", "PopupMenu1", true, false,
-     true},
-    {&PopupMenu::mAlarm, "mAlarm", "A&larms...", "PopupMenu1", false, false, true},
-    {&PopupMenu::N1, "N1", "-", "PopupMenu1", false, false, true},
-    {&PopupMenu::Suspend, "Suspend", "Suspe&nd", "PopupMenu1", false, false, true},
-    {&PopupMenu::ExitWindows, "ExitWindows", "Sh&ut Down Windows", "PopupMenu1", false, false, true},
-    {&PopupMenu::Run, "Run", "&Run...", "PopupMenu1", false, false, true},
-    {&PopupMenu::Other1, "Other1", "Other& Bits", "PopupMenu1", false, false, true},
-    {&PopupMenu::N2, "N2", "-", "PopupMenu1", false, false, true},
-    {&PopupMenu::Exit, "Exit", "E&xit", "PopupMenu1", false, false, true},
-
-    {&PopupMenu::DisplayClock, "DisplayClock", "&Clock", "DisplayOptions", true, false, true},
-    {&PopupMenu::DisplayBatt, "DisplayBatt", "&Battery/Performance", "DisplayOptions", true, false, true},
-    {&PopupMenu::DisplayIcons, "DisplayIcons", "&Icons", "DisplayOptions", true, false, true},
-    {&PopupMenu::N7, "N7", "-", "DisplayOptions", false, false, true},
-    {&PopupMenu::ClockColours1, "ClockColours1", "C&lock Colours", "DisplayOptions", false, false, true},
-    {&PopupMenu::BatteryStatusColours1, "BatteryStatusColours1", "B&attery Status Colours", "DisplayOptions", false,
-     false, true},
-    {&PopupMenu::PerformanceStatusColours1, "PerformanceStatusColours1", "P&erformance Status Colours",
-     "DisplayOptions", false, false, true},
-    {&PopupMenu::F_Background, "F_Background", "&Bac&kground...", "DisplayOptions", false, false, true},
-    {&PopupMenu::C_LitSections, "C_LitSections", "&Lit Sections...", "ClockColours1", false, false, true},
-    {&PopupMenu::C_UnlitSections, "C_UnlitSections", "&Unlit Sections...", "ClockColours1", false, false, true},
-    {&PopupMenu::C_Background, "C_Background", "&Background...", "ClockColours1", false, false, true},
-    {&PopupMenu::C_Reset, "C_Reset", "&Reset", "ClockColours1", false, false, true},
-    {&PopupMenu::B_LitSections, "B_LitSections", "&Lit Sections...", "BatteryStatusColours1", false, false, true},
-    {&PopupMenu::B_UnlitSections, "B_UnlitSections", "&Unlit Sections...", "BatteryStatusColours1", false, false,
-     true},
-    {&PopupMenu::B_Background, "B_Background", "&Background...", "BatteryStatusColours1", false, false, true},
-    {&PopupMenu::B_Reset, "B_Reset", "&Reset", "BatteryStatusColours1", false, false, true},
-    {&PopupMenu::P_LitSections, "P_LitSections", "&Lit Sections...", "PerformanceStatusColours1", false, false,
-     true},
-    {&PopupMenu::P_UnlitSections, "P_UnlitSections", "&Unlit Sections...", "PerformanceStatusColours1", false,
-     false, true},
-    {&PopupMenu::P_Background, "P_Background", "&Background...", "PerformanceStatusColours1", false, false, true},
-    {&PopupMenu::P_Reset, "P_Reset", "&Reset", "PerformanceStatusColours1", false, false, true},
-
-    {&PopupMenu::Sound, "Sound", "Operational &Sounds", "SoundOptions1", true, false, true},
-    {&PopupMenu::TestC, "TestC", "&Hourly Clock Chime", "SoundOptions1", false, false, true},
-    {&PopupMenu::Vol, "Vol", "Change System &Volume", "SoundOptions1", false, false, true},
-    {&PopupMenu::TestC1, "TestC1", "Chime &Once pre Hour", "TestC", true, false, true},
-    {&PopupMenu::TestCH, "TestCH", "Chime &Number of Hours", "TestC", true, false, true},
-    {&PopupMenu::TestCT, "TestCT", "Te&ll the Time  (T)", "TestC", true, false, true},
-    {&PopupMenu::TestCX, "TestCX", "&Turn the !@#$% thing OFF !!!", "TestC", true, false, true},
-
-    {&PopupMenu::ChangeWallpaper, "ChangeWallpaper", "Change &Wallpaper Now   (W)", "WallpaperOptions1", false,
-     false, true},
-    {&PopupMenu::ChangeWallStartup, "ChangeWallStartup", "&Change Wallpaper at Startup", "WallpaperOptions1", true,
-     false, true},
-    {&PopupMenu::PictureDirectory, "PictureDirectory", "&Picture Directory...", "WallpaperOptions1", false, false,
-     true},
-    {&PopupMenu::AutoWallChange, "AutoWallChange", "&Automatic Change Interval...", "WallpaperOptions1", false,
-     false, true},
-    {&PopupMenu::Delete1, "Delete1", "&Delete...", "WallpaperOptions1", false, false, true},
-    {&PopupMenu::N6, "N6", "-", "WallpaperOptions1", false, false, true},
-    {&PopupMenu::PicRandom, "PicRandom", "Pick a picture &randomly", "WallpaperOptions1", true, true, true},
-    {&PopupMenu::PicSeq, "PicSeq", "Pick a picture &sequentially", "WallpaperOptions1", true, false, true},
-    {&PopupMenu::PicSeqFwd, "PicSeqFwd", "&Forwards", "PicSeq", true, true, true},
-    {&PopupMenu::PicSeqBack, "PicSeqBack", "&Backwards", "PicSeq", true, false, true},
-
-    {&PopupMenu::CPUMeter, "CPUMeter", "&CPU Meter Display", "PerformanceOptions1", true, false, true},
-    {&PopupMenu::PerfMenu, "PerfMenu", "&Performance Display (over Battery)", "PerformanceOptions1", false, false,
-     true},
-    {&PopupMenu::PerformanceKey, "PerformanceKey", "Performance &Key...", "PerformanceOptions1", false, false, true},
-    {&PopupMenu::PerformanceDisplayInterval, "PerformanceDisplayInterval", "Performance/CPU Refresh &Interval...",
-     "PerformanceOptions1", false, false, true},
-    {&PopupMenu::PerfN, "PerfN", "&Normal Display", "PerfMenu", true, true, true},
-    {&PopupMenu::PerfK, "PerfK", "In &Kbytes", "PerfMenu", true, false, true},
-    {&PopupMenu::PerfM, "PerfM", "In &Mbytes", "PerfMenu", true, false, true},
-    {&PopupMenu::PerfO, "PerfO", "Turn &Display Off", "PerfMenu", true, false, true},
-
-    {&PopupMenu::U11, "U11", "U1", "Other1", false, false, false},
-    {&PopupMenu::U21, "U21", "U2", "Other1", false, false, false},
-    {&PopupMenu::U31, "U31", "U3", "Other1", false, false, false},
-    {&PopupMenu::U41, "U41", "U4", "Other1", false, false, false},
-    {&PopupMenu::U51, "U51", "U5", "Other1", false, false, false},
-    {&PopupMenu::U61, "U61", "U6", "Other1", false, false, false},
-    {&PopupMenu::U71, "U71", "U7", "Other1", false, false, false},
-    {&PopupMenu::U81, "U81", "U8", "Other1", false, false, false},
-    {&PopupMenu::U91, "U91", "U9", "Other1", false, false, false},
-    {&PopupMenu::N5, "N5", "-", "Other1", false, false, false},
-    {&PopupMenu::SavePos, "SavePos", "&Save Options", "Other1", false, false, true},
-    {&PopupMenu::OlderAPM, "OlderAPM", "&Allow for Older APM", "Other1", false, false, true},
-    {&PopupMenu::Configuration1, "Configuration1", "Edit &Configuration File...", "Other1", false, false, true},
-    {&PopupMenu::Reload1, "Reload1", "&Reload Configuration", "Other1", false, false, true},
-    {&PopupMenu::BatteryLife1, "BatteryLife1", "&Battery Life Setup...", "OlderAPM", false, false, true},
-    {&PopupMenu::UpdateInterval, "UpdateInterval", "&Update Interval...", "OlderAPM", false, false, true},
-};
-
-struct Placement {
-    QString parent;
-    int position = -1;
-};
-
-// Walks the menu as a user sees it: each action under the holder whose submenu lists it.
-void Walk(QMenu* menu, const QString& holderName, std::map<QAction*, Placement>& out)
+// The menu as a user meets it, one item a line, each submenu's items indented under their
+// holder, with what each item's row says about its mark and its click.
+QStringList DumpMenu(const PopupMenu& popup, const QMenu* menu, int depth = 0)
 {
-    const auto actions = menu->actions();
-    for (int i = 0; i < actions.size(); ++i) {
-        out[actions[i]] = {holderName, i};
-        if (QMenu* sub = actions[i]->menu())
-            Walk(sub, actions[i]->objectName(), out);
+    QStringList lines;
+    for (QAction* action : menu->actions()) {
+        QString line = QString(depth * 2, u' ') + action->objectName();
+        if (action->isSeparator())
+            line += QStringLiteral(" ---");
+        else
+            line += QStringLiteral(" \"%1\"").arg(action->text());
+        const MenuItem* row = popup.row(action);
+        if (action == menu->defaultAction())
+            line += QStringLiteral(" default");
+        if (action->actionGroup())
+            line += QStringLiteral(" radio:") + action->actionGroup()->objectName();
+        else if (action->isCheckable())
+            line += QStringLiteral(" check");
+        if (action->isChecked())
+            line += QStringLiteral(" ticked");
+        if (!action->isVisible())
+            line += QStringLiteral(" hidden");
+        if (row && row->setting) {
+            line += QStringLiteral(" shows:\"%1\"").arg(FindSettingDeclaration(*row->setting).iniKey);
+            if (row->radioValue) {
+                const SettingValue& value = *row->radioValue;
+                line += u'=' + (std::holds_alternative<bool>(value) ? QString(std::get<bool>(value) ? "1" : "0")
+                                                                    : QString::number(std::get<int>(value)));
+            }
+        }
+        if (row && row->showsMode)
+            line += *row->showsMode == TimerMode::Stopwatch ? QStringLiteral(" shows:stopwatch") : QStringLiteral(" shows:countdown");
+        if (row && row->opensAsClick)
+            line += QStringLiteral(" opens-as-click");
+        if (row && !action->isSeparator() && !row->branch)
+            line += QStringLiteral(" no-branch");
+        lines << line;
+        if (QMenu* submenu = action->menu())
+            lines += DumpMenu(popup, submenu, depth + 1);
     }
+    return lines;
+}
+
+QStringList GoldenDump()
+{
+    QFile file(QStringLiteral(NUBO_TEST_DATA_DIR "/app/menu_tree.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {QStringLiteral("cannot read ") + file.fileName()};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 class MenuTree : public ::testing::Test {
@@ -149,125 +75,187 @@ protected:
         QObject::connect(&popup, &PopupMenu::clicked, [this](QAction* sender) { clicks.push_back(sender); });
     }
 
+    // Every action of the menu, under every holder, each with the holder that lists it.
+    std::map<QAction*, QString> walk(QMenu* menu, const QString& holder) const
+    {
+        std::map<QAction*, QString> found;
+        for (QAction* action : menu->actions()) {
+            found[action] = holder;
+            if (QMenu* submenu = action->menu())
+                found.merge(walk(submenu, action->objectName()));
+        }
+        return found;
+    }
+
+    SettingsModel settings;
     QWidget window;
-    PopupMenu popup{&window};
+    PopupMenu popup{&window, settings};
     std::vector<QAction*> clicks;
 };
 
-TEST_F(MenuTree, EveryItemHasItsNameCaptionPlaceAndInitialState)
+// tests/data/app/menu_tree.txt is the menu as designed. A change of the menu changes it:
+// the lines this test prints are the new text.
+TEST_F(MenuTree, TheTreeIsTheGoldenOne)
 {
-    std::map<QAction*, Placement> placed;
-    Walk(popup.menu, "PopupMenu1", placed);
-    ASSERT_EQ(placed.size(), std::size(kItems));
+    const QStringList dump = DumpMenu(popup, popup.menu);
+    EXPECT_EQ(dump, GoldenDump()) << "the menu now reads:\n" << qPrintable(dump.join(u'\n'));
+}
 
-    std::map<QString, int> nextPosition;
-    for (const ItemRow& row : kItems) {
-        SCOPED_TRACE(row.name);
-        QAction* item = popup.*row.member;
-        ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->objectName(), row.name);
-        ASSERT_EQ(placed.count(item), 1u);
-        EXPECT_EQ(placed[item].parent, row.parent);
-        EXPECT_EQ(placed[item].position, nextPosition[row.parent]++) << "menu order";
-        if (QString(row.caption) == "-")
-            EXPECT_TRUE(item->isSeparator());
-        else
-            EXPECT_EQ(item->text(), row.caption);
-        EXPECT_EQ(item->isCheckable(), row.checkable);
-        EXPECT_EQ(item->isChecked(), row.checked);
-        EXPECT_EQ(item->isVisible(), row.visible);
+TEST_F(MenuTree, EveryRowIsOneItemReachableUnderItsHolder)
+{
+    const std::map<QAction*, QString> reachable = walk(popup.menu, TopMenuName);
+    const std::vector<MenuItem>& rows = MenuItems();
+    ASSERT_EQ(reachable.size(), rows.size()) << "every item reachable, and no item that is not a row";
+    std::set<QString> names;
+    for (const MenuItem& row : rows) {
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_TRUE(names.insert(row.name).second) << "one row per name";
+        QAction* action = popup.item(row.name);
+        ASSERT_EQ(reachable.count(action), 1u);
+        EXPECT_EQ(reachable.at(action), row.parent);
+        EXPECT_EQ(popup.row(action), &row);
+        EXPECT_EQ(bool(action->menu()), row.holdsSubmenu);
+        // A leaf does something when clicked; only holders may have no branch of their own.
+        EXPECT_TRUE(row.separator || row.holdsSubmenu || row.branch);
         // A hidden action reports itself disabled; shown, every item is enabled.
-        item->setVisible(true);
-        EXPECT_TRUE(item->isEnabled());
-        EXPECT_TRUE(item->shortcut().isEmpty());
+        action->setVisible(true);
+        EXPECT_TRUE(action->isEnabled());
+        EXPECT_TRUE(action->shortcut().isEmpty());
     }
 }
 
-TEST_F(MenuTree, AboutIsTheDefaultItemAndTheMenuBelongsToTheWindow)
+TEST_F(MenuTree, EveryCheckableItemIsBound)
 {
-    EXPECT_EQ(popup.menu->defaultAction(), popup.about);
+    std::map<QString, std::set<QString>> groupParents;
+    std::map<QString, std::set<int>> groupSettings;
+    for (const MenuItem& row : MenuItems()) {
+        SCOPED_TRACE(row.name.toStdString());
+        QAction* action = popup.item(row.name);
+        EXPECT_EQ(action->isCheckable(), row.checkable());
+        if (!row.group.isEmpty()) {
+            EXPECT_TRUE(row.checkable()) << "a radio item shows something";
+            EXPECT_EQ(action->actionGroup(), popup.group(row.group));
+            groupParents[row.group].insert(row.parent);
+            groupSettings[row.group].insert(row.setting ? int(row.setting->id) : -1);
+        }
+        if (!row.setting)
+            continue;
+        const SettingDeclaration& declaration = FindSettingDeclaration(*row.setting);
+        if (row.radioValue)
+            EXPECT_EQ(row.radioValue->index(), declaration.defaultValue.index()) << "a value of the key's type";
+        else
+            EXPECT_EQ(declaration.type, SettingType::Boolean) << "a check mark shows a boolean";
+    }
+    for (const auto& [group, parents] : groupParents) {
+        EXPECT_GE(popup.group(group)->actions().size(), 2) << group.toStdString();
+        EXPECT_EQ(groupSettings[group].size(), 1u) << group.toStdString() << ": one setting per group";
+        EXPECT_EQ(parents.size(), 1u) << group.toStdString() << ": the items of a group under one holder";
+    }
+}
+
+TEST_F(MenuTree, TheMenuBelongsToTheWindow)
+{
     EXPECT_EQ(popup.menu->parentWidget(), &window);
-}
-
-TEST_F(MenuTree, SubmenusAreTheHoldersMenus)
-{
-    const std::pair<QAction*, QMenu*> holders[] = {
-        {popup.DisplayOptions, popup.displayOptionsMenu},
-        {popup.ClockColours1, popup.clockColoursMenu},
-        {popup.BatteryStatusColours1, popup.batteryStatusColoursMenu},
-        {popup.PerformanceStatusColours1, popup.performanceStatusColoursMenu},
-        {popup.SoundOptions1, popup.soundOptionsMenu},
-        {popup.TestC, popup.chimeMenu},
-        {popup.WallpaperOptions1, popup.wallpaperOptionsMenu},
-        {popup.PicSeq, popup.picSeqMenu},
-        {popup.PerformanceOptions1, popup.performanceOptionsMenu},
-        {popup.PerfMenu, popup.perfDisplayMenu},
-        {popup.Other1, popup.otherBitsMenu},
-        {popup.OlderAPM, popup.olderApmMenu},
-    };
-    for (const auto& [holder, submenu] : holders) {
-        SCOPED_TRACE(holder->objectName().toStdString());
-        EXPECT_EQ(holder->menu(), submenu);
-    }
-}
-
-TEST_F(MenuTree, RadioGroupsHoldTheirItems)
-{
-    const std::pair<QActionGroup*, QList<QAction*>> groups[] = {
-        {popup.chimeGroup, {popup.TestC1, popup.TestCH, popup.TestCT, popup.TestCX}},
-        {popup.pictureOrderGroup, {popup.PicRandom, popup.PicSeq}},
-        {popup.pictureDirectionGroup, {popup.PicSeqFwd, popup.PicSeqBack}},
-        {popup.perfDisplayGroup, {popup.PerfN, popup.PerfK, popup.PerfM, popup.PerfO}},
-    };
-    for (const auto& [group, members] : groups)
-        EXPECT_EQ(group->actions(), members);
 }
 
 // Checking a radio item clears the others of its group; clearing one changes nothing else.
 TEST_F(MenuTree, CheckingARadioItemClearsItsPartnersAndClearingChangesNothingElse)
 {
-    popup.TestCH->setChecked(true);
-    popup.TestCT->setChecked(true);
-    EXPECT_FALSE(popup.TestCH->isChecked());
-    EXPECT_TRUE(popup.TestCT->isChecked());
+    popup.item("TestCH")->setChecked(true);
+    popup.item("TestCT")->setChecked(true);
+    EXPECT_FALSE(popup.item("TestCH")->isChecked());
+    EXPECT_TRUE(popup.item("TestCT")->isChecked());
 
-    popup.TestCT->setChecked(false);
-    for (QAction* item : popup.chimeGroup->actions())
+    popup.item("TestCT")->setChecked(false);
+    for (QAction* item : popup.group("chime")->actions())
         EXPECT_FALSE(item->isChecked()) << item->objectName().toStdString();
 
     // Groups of different parents do not interfere.
-    popup.PicSeqBack->setChecked(true);
-    EXPECT_TRUE(popup.PicRandom->isChecked());
-    EXPECT_FALSE(popup.PicSeqFwd->isChecked());
+    popup.item("PicSeqBack")->setChecked(true);
+    EXPECT_TRUE(popup.item("PicRandom")->isChecked());
+    EXPECT_FALSE(popup.item("PicSeqFwd")->isChecked());
 }
 
 TEST_F(MenuTree, ItemsWithABranchDeliverTheirClick)
 {
-    for (QAction* item : {popup.about, popup.Exit, popup.C_Reset, popup.U51, popup.UpdateInterval, popup.OnTop}) {
+    for (const char* name : {"about", "Exit", "C_Reset", "U51", "UpdateInterval", "OnTop"}) {
+        QAction* item = popup.item(name);
         clicks.clear();
         item->trigger();
         EXPECT_TRUE(clicks.empty()) << "delivered inside the menu's own handling";
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(clicks, std::vector<QAction*>{item}) << item->objectName().toStdString();
+        EXPECT_EQ(clicks, std::vector<QAction*>{item}) << name;
     }
 }
 
 TEST_F(MenuTree, OnlyPicSeqAndPerfMenuReportTheOpeningOfTheirSubmenu)
 {
-    const std::pair<QMenu*, QAction*> opening[] = {
-        {popup.picSeqMenu, popup.PicSeq},
-        {popup.perfDisplayMenu, popup.PerfMenu},
-        {popup.displayOptionsMenu, nullptr},
-        {popup.chimeMenu, nullptr},
-        {popup.olderApmMenu, nullptr},
+    const std::pair<const char*, bool> opening[] = {
+        {"PicSeq", true}, {"PerfMenu", true}, {"DisplayOptions", false}, {"TestC", false}, {"OlderAPM", false},
     };
-    for (const auto& [submenu, holder] : opening) {
-        SCOPED_TRACE(submenu->objectName().toStdString());
+    for (const auto& [holder, reports] : opening) {
+        SCOPED_TRACE(holder);
+        QMenu* submenu = popup.submenu(holder);
         clicks.clear();
         submenu->popup(QPoint(0, 0));
         submenu->hide();
         QCoreApplication::sendPostedEvents();
-        EXPECT_EQ(clicks, holder ? std::vector<QAction*>{holder} : std::vector<QAction*>{});
+        EXPECT_EQ(clicks, reports ? std::vector<QAction*>{popup.item(holder)} : std::vector<QAction*>{});
+    }
+}
+
+// Through the real window: a change of a key moves the marks bound to it, and a click on
+// an item, as the user makes it, gives the key the value the item stands for.
+using MenuBindings = MainWindowTest;
+
+TEST_F(MenuBindings, AChangeOfAKeyMovesItsMarkAndAClickChangesTheKey)
+{
+    auto rig = makeRig();
+    TForm1& form = *rig->form;
+    rig->session().LoadSettings();
+    SettingsModel& settings = rig->settings();
+    PopupMenu& popup = form.menu();
+    const auto click = [&popup](QAction* item) {
+        if (item->menu())
+            emit item->menu()->aboutToShow();
+        else
+            item->trigger();
+        QCoreApplication::sendPostedEvents();
+    };
+
+    for (const MenuItem& row : MenuItems()) {
+        if (!row.setting)
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        QAction* item = popup.item(row.name);
+        const SettingKey key = *row.setting;
+        if (!row.radioValue) {
+            for (const bool value : {true, false, true}) {
+                settings.set(key, value);
+                EXPECT_EQ(item->isChecked(), value);
+            }
+            settings.set(key, false);
+            click(item);
+            EXPECT_TRUE(settings.boolean(key));
+            continue;
+        }
+        const SettingValue value = *row.radioValue;
+        settings.set(key, value);
+        EXPECT_TRUE(item->isChecked());
+        for (QAction* partner : popup.group(row.group)->actions())
+            EXPECT_EQ(partner->isChecked(), partner == item) << partner->objectName().toStdString();
+        // A value that no item stands for leaves the marks; the click gives the key its value.
+        const SettingValue other = std::holds_alternative<bool>(value) ? SettingValue(!std::get<bool>(value))
+                                                                       : SettingValue(9);
+        if (std::holds_alternative<int>(value)) {
+            settings.set(key, other);
+            EXPECT_TRUE(item->isChecked());
+        } else {
+            settings.set(key, other);
+        }
+        click(item);
+        EXPECT_EQ(settings.get(key), value);
+        EXPECT_TRUE(item->isChecked());
     }
 }
 

@@ -26,20 +26,20 @@ protected:
         auto rig = makeRig();
         rig->statistics.add(CpuUsage, 37);
         rig->statistics.add(QStringLiteral("DISK\\KBytesRead"), 0, true);
-        EXPECT_TRUE(FormCreate(*rig->form));
+        EXPECT_TRUE(FormCreate(*rig->program));
         return rig;
     }
 
     static bool readoutShown(const TForm1& form)
     {
-        return form.LEDLabel3->isVisibleTo(&form) && !form.LEDLabel1->isVisibleTo(&form)
-               && !form.LEDLabel2->isVisibleTo(&form);
+        return form.components().LEDLabel3->isVisibleTo(&form) && !form.components().LEDLabel1->isVisibleTo(&form)
+               && !form.components().LEDLabel2->isVisibleTo(&form);
     }
 
     static bool batteryShown(const TForm1& form)
     {
-        return !form.LEDLabel3->isVisibleTo(&form) && form.LEDLabel1->isVisibleTo(&form)
-               && form.LEDLabel2->isVisibleTo(&form);
+        return !form.components().LEDLabel3->isVisibleTo(&form) && form.components().LEDLabel1->isVisibleTo(&form)
+               && form.components().LEDLabel2->isVisibleTo(&form);
     }
 };
 
@@ -48,12 +48,12 @@ TEST_F(PerformanceWindowTest, ARefreshFillsTheCpuBarAndTheReadout)
     auto rig = startWith(QStringLiteral("CPU Meter=1\nPerformance Display=1\nPerformance Refresh Interval=1\n"));
     TForm1& form = *rig->form;
     EXPECT_TRUE(readoutShown(form));
-    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    EXPECT_EQ(form.PopupMenu1->PerformanceKey->text(), QStringLiteral("Performance &Key (KERNEL\\CPUUsage)..."));
+    EXPECT_TRUE(rig->program->performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(form.menu().item("PerformanceKey")->text(), QStringLiteral("Performance &Key (KERNEL\\CPUUsage)..."));
 
-    form.performanceMonitor().Timer3Timer();
-    EXPECT_EQ(form.NeatoMeter2->completed(), 37);
-    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
+    rig->program->performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.components().NeatoMeter2->completed(), 37);
+    EXPECT_EQ(form.components().LEDLabel3->caption(), QStringLiteral("37"));
 }
 
 TEST_F(PerformanceWindowTest, WithTheDefaultsNothingRefreshesAndTheBarStaysHalfFull)
@@ -61,48 +61,48 @@ TEST_F(PerformanceWindowTest, WithTheDefaultsNothingRefreshesAndTheBarStaysHalfF
     auto rig = startWith(QString());
     TForm1& form = *rig->form;
     EXPECT_TRUE(batteryShown(form));
-    EXPECT_TRUE(form.performanceMonitor().performanceTimerEnabled());
-    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
-    EXPECT_EQ(form.NeatoMeter2->completed(), 50);
+    EXPECT_TRUE(rig->program->performanceMonitor().performanceTimerEnabled());
+    EXPECT_FALSE(rig->program->performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(form.components().NeatoMeter2->completed(), 50);
 }
 
 TEST_F(PerformanceWindowTest, DisplayModeFourKeepsTheNormalFormOfTheDesign)
 {
     auto rig = startWith(QStringLiteral("Performance Display=4\nPerformance Refresh Interval=1\n"));
     TForm1& form = *rig->form;
-    EXPECT_TRUE(form.PopupMenu1->PerfN->isChecked());
+    EXPECT_TRUE(form.menu().item("PerfN")->isChecked());
     EXPECT_TRUE(readoutShown(form));
-    form.performanceMonitor().Timer3Timer();
-    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
+    rig->program->performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.components().LEDLabel3->caption(), QStringLiteral("37"));
 }
 
 TEST_F(PerformanceWindowTest, TheModeItemsChooseTheFormOfTheReadout)
 {
     auto rig = startWith(QStringLiteral("Performance Refresh Interval=2\nPerformance Key=DISK\\KBytesRead\n"));
     TForm1& form = *rig->form;
-    PopupMenu& menu = *form.PopupMenu1;
+    PopupMenu& menu = form.menu();
     rig->statistics.setValue(QStringLiteral("DISK\\KBytesRead"), 3998);
 
-    UserClick(menu, form.commands(), menu.PerfK);
+    UserClick(menu, rig->program->commands(), menu.item("PerfK"));
     EXPECT_TRUE(readoutShown(form));
-    form.performanceMonitor().Timer3Timer();
-    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("1k"));
+    rig->program->performanceMonitor().Timer3Timer();
+    EXPECT_EQ(form.components().LEDLabel3->caption(), QStringLiteral("1k"));
 
-    UserClick(menu, form.commands(), menu.PerfO);
+    UserClick(menu, rig->program->commands(), menu.item("PerfO"));
     EXPECT_TRUE(batteryShown(form));
     // The CPU meter is on by default: it keeps Timer3 running.
-    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    UserClick(menu, form.commands(), menu.CPUMeter);
-    EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
-    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+    EXPECT_TRUE(rig->program->performanceMonitor().performanceTimerRunning());
+    UserClick(menu, rig->program->commands(), menu.item("CPUMeter"));
+    EXPECT_FALSE(form.components().NeatoMeter2->isVisibleTo(&form));
+    EXPECT_FALSE(rig->program->performanceMonitor().performanceTimerRunning());
 }
 
 TEST_F(PerformanceWindowTest, TheKeyChosenInTheChooserReachesTheMenuCaptionWhenItCloses)
 {
     auto rig = startWith(QStringLiteral("Performance Key=NET\\eth9\\BytesSent\n"));
     TForm1& form = *rig->form;
-    PopupMenu& menu = *form.PopupMenu1;
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (NET\\eth9\\BytesSent)..."));
+    PopupMenu& menu = form.menu();
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (NET\\eth9\\BytesSent)..."));
 
     QStringList listed;
     QTimer::singleShot(0, [&listed] {
@@ -118,33 +118,33 @@ TEST_F(PerformanceWindowTest, TheKeyChosenInTheChooserReachesTheMenuCaptionWhenI
         dialog->ListBox1->setCurrentRow(0);
         dialog->ListBox1DblClick();
     });
-    UserClick(menu, form.commands(), menu.PerformanceKey);
+    UserClick(menu, rig->program->commands(), menu.item("PerformanceKey"));
     // A key of another machine still opens the chooser on every statistic of this one.
     EXPECT_EQ(listed, (QStringList{"DISK\\KBytesRead", "KERNEL\\CPUUsage"}));
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
 }
 
 TEST_F(PerformanceWindowTest, ReloadAppliesThePerformanceSettingsItRead)
 {
     auto rig = startWith(QString());
     TForm1& form = *rig->form;
-    PopupMenu& menu = *form.PopupMenu1;
+    PopupMenu& menu = form.menu();
 
     writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=2\nPerformance Key=DISK\\KBytesRead\n"
                             "Performance Refresh Interval=3\n"));
-    UserClick(menu, form.commands(), menu.Reload1);
-    EXPECT_TRUE(menu.PerfK->isChecked());
-    EXPECT_FALSE(form.NeatoMeter2->isVisibleTo(&form));
+    UserClick(menu, rig->program->commands(), menu.item("Reload1"));
+    EXPECT_TRUE(menu.item("PerfK")->isChecked());
+    EXPECT_FALSE(form.components().NeatoMeter2->isVisibleTo(&form));
     EXPECT_TRUE(readoutShown(form));
-    EXPECT_EQ(form.performanceMonitor().performanceTimerIntervalMs(), 3000);
-    EXPECT_TRUE(form.performanceMonitor().performanceTimerRunning());
-    EXPECT_EQ(menu.PerformanceKey->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
+    EXPECT_EQ(rig->program->performanceMonitor().performanceTimerIntervalMs(), 3000);
+    EXPECT_TRUE(rig->program->performanceMonitor().performanceTimerRunning());
+    EXPECT_EQ(menu.item("PerformanceKey")->text(), QStringLiteral("Performance &Key (DISK\\KBytesRead)..."));
 
     writeIni(QStringLiteral("CPU Meter=0\nPerformance Display=0\n"));
-    UserClick(menu, form.commands(), menu.Reload1);
-    EXPECT_TRUE(menu.PerfO->isChecked());
+    UserClick(menu, rig->program->commands(), menu.item("Reload1"));
+    EXPECT_TRUE(menu.item("PerfO")->isChecked());
     EXPECT_TRUE(batteryShown(form));
-    EXPECT_FALSE(form.performanceMonitor().performanceTimerRunning());
+    EXPECT_FALSE(rig->program->performanceMonitor().performanceTimerRunning());
 }
 
 } // namespace

@@ -22,21 +22,21 @@ protected:
     TimeWindowTest()
     {
         rig->clock.setNow(QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)));
-        rig->form->LoadSettingsNow();  // no NUBO.INI: the defaults, "&Clock" checked
+        rig->session().LoadSettings();  // no NUBO.INI: the defaults, "&Clock" checked
     }
 
-    void click(QAction* item) { UserClick(menu(), rig->form->commands(), item); }
+    void click(QAction* item) { UserClick(menu(), rig->program->commands(), item); }
     void key(char letter)
     {
         QChar typed = QLatin1Char(letter);
-        FormKeyPress(menu(), rig->form->commands(), typed);
+        FormKeyPress(rig->program->commands(), typed);
     }
     void tick(qint64 ms)
     {
         rig->clock.advanceMs(ms);
-        rig->form->LEDClock1->timerTick();
+        rig->program->ticker().timerTick();
     }
-    PopupMenu& menu() { return *rig->form->PopupMenu1; }
+    PopupMenu& menu() { return rig->menu(); }
 
     std::unique_ptr<MainWindowRig> rig = makeRig();
 };
@@ -44,33 +44,33 @@ protected:
 TEST_F(TimeWindowTest, StopwatchItemTakesTheClocksPlaceAndTheKeysRunIt)
 {
     TForm1& form = *rig->form;
-    click(menu().Timer4);
-    EXPECT_TRUE(menu().Timer4->isChecked());
-    EXPECT_FALSE(menu().CounterMenu->isEnabled());
-    EXPECT_FALSE(form.LEDClock1->isVisibleTo(&form));
-    EXPECT_TRUE(form.LEDLabel4->isVisibleTo(&form));
-    EXPECT_EQ(form.LEDLabel4->caption(), "00:00/00");
+    click(menu().item("Timer4"));
+    EXPECT_TRUE(menu().item("Timer4")->isChecked());
+    EXPECT_FALSE(menu().item("CounterMenu")->isEnabled());
+    EXPECT_FALSE(form.components().LEDClock1->isVisibleTo(&form));
+    EXPECT_TRUE(form.components().LEDLabel4->isVisibleTo(&form));
+    EXPECT_EQ(form.components().LEDLabel4->caption(), "00:00/00");
 
     key('s');
-    EXPECT_GE(form.LEDClock1->interval(), 16);
-    EXPECT_LT(form.LEDClock1->interval(), 100);
+    EXPECT_GE(rig->program->ticker().interval(), 16);
+    EXPECT_LT(rig->program->ticker().interval(), 100);
     tick(2500);
-    EXPECT_EQ(form.LEDLabel4->caption(), "00:02/500");
+    EXPECT_EQ(form.components().LEDLabel4->caption(), "00:02/500");
     key('S');
-    EXPECT_EQ(form.LEDClock1->interval(), ClockTickMs);
+    EXPECT_EQ(rig->program->ticker().interval(), ClockTickMs);
 
-    click(menu().Timer4);
-    EXPECT_FALSE(menu().Timer4->isChecked());
-    EXPECT_TRUE(menu().CounterMenu->isEnabled());
-    EXPECT_TRUE(form.LEDClock1->isVisibleTo(&form));
-    EXPECT_FALSE(form.LEDLabel4->isVisibleTo(&form));
+    click(menu().item("Timer4"));
+    EXPECT_FALSE(menu().item("Timer4")->isChecked());
+    EXPECT_TRUE(menu().item("CounterMenu")->isEnabled());
+    EXPECT_TRUE(form.components().LEDClock1->isVisibleTo(&form));
+    EXPECT_FALSE(form.components().LEDLabel4->isVisibleTo(&form));
 }
 
 TEST_F(TimeWindowTest, CountdownRunsToTheBellFromTheClocksTick)
 {
     TForm1& form = *rig->form;
-    click(menu().CounterMenu);
-    EXPECT_FALSE(menu().Timer4->isEnabled());
+    click(menu().item("CounterMenu"));
+    EXPECT_FALSE(menu().item("Timer4")->isEnabled());
     // The "Timer Minutes" prompt, answered as a user would.
     QString caption;
     QTimer::singleShot(0, [&] {
@@ -82,25 +82,25 @@ TEST_F(TimeWindowTest, CountdownRunsToTheBellFromTheClocksTick)
     });
     key('s');  // no minutes yet: S asks for them
     EXPECT_EQ(caption, "Timer Minutes");
-    EXPECT_EQ(form.LEDLabel4->caption(), "01:00/00");
+    EXPECT_EQ(form.components().LEDLabel4->caption(), "01:00/00");
     key('s');
     tick(30000);
-    EXPECT_EQ(form.LEDLabel4->caption(), "00:30/0");
+    EXPECT_EQ(form.components().LEDLabel4->caption(), "00:30/0");
     tick(29900);
-    EXPECT_EQ(form.LEDLabel4->caption(), "00:00/00");
+    EXPECT_EQ(form.components().LEDLabel4->caption(), "00:00/00");
     tick(16);
     EXPECT_EQ(rig->sound.plays().last(), (FakeSoundOutput::Play{QStringLiteral("BELL.WAV"), 5, {}}));
 }
 
 TEST_F(TimeWindowTest, ClockDisplayOffStopsTheStopwatch)
 {
-    click(menu().Timer4);
+    click(menu().item("Timer4"));
     key('s');
-    click(menu().DisplayClock);
-    EXPECT_EQ(rig->form->LEDClock1->interval(), ClockTickMs);
-    EXPECT_FALSE(rig->form->timeServices().stopwatch().running);
-    EXPECT_TRUE(menu().Timer4->isChecked());
-    EXPECT_FALSE(menu().Timer4->isEnabled());
+    click(menu().item("DisplayClock"));
+    EXPECT_EQ(rig->program->ticker().interval(), ClockTickMs);
+    EXPECT_FALSE(rig->program->timeServices().stopwatch().running);
+    EXPECT_TRUE(menu().item("Timer4")->isChecked());
+    EXPECT_FALSE(menu().item("Timer4")->isEnabled());
 }
 
 TEST_F(TimeWindowTest, TickTitlesTheBoxesWithTheTime)

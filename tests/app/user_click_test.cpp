@@ -1,7 +1,7 @@
 #include "app/user_click.h"
 
 #include "app/popup_menu.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/recording_menu_commands.h"
 
 #include <QAction>
@@ -49,55 +49,55 @@ protected:
         return calls.mid(1, calls.size() - 3);
     }
 
-    QWidget window;
-    PopupMenu popup{&window};
     RecordingMenuCommands commands;
+    QWidget window;
+    PopupMenu popup{&window, commands.store};
 };
 
 struct BranchRow {
-    QAction* PopupMenu::*item;
+    const char* item;
     QStringList calls;
 };
 
 TEST_F(UserClickTest, EachItemRunsItsBranchBetweenTheAlwaysDoneSteps)
 {
     const BranchRow rows[] = {
-        {&PopupMenu::about, {"ShowAboutBox"}},
-        {&PopupMenu::OnTop, {"StayOnTopCommand"}},
-        {&PopupMenu::NoTitle, {"ToggleTitle"}},
-        {&PopupMenu::MinimizeItem, {"ToggleMinimized"}},
-        {&PopupMenu::DateTime, {"DateTimeSettings"}},
-        {&PopupMenu::mAlarm, {"AlarmEditor", "SaveSettings"}},
-        {&PopupMenu::Suspend, {"SuspendCommand"}},
-        {&PopupMenu::ExitWindows, {"ShutDownCommand"}},
-        {&PopupMenu::Run, {"RunCommand"}},
-        {&PopupMenu::Exit, {"ExitCommand"}},
-        {&PopupMenu::C_LitSections, {"ColorCommand(0)"}},
-        {&PopupMenu::C_UnlitSections, {"ColorCommand(1)"}},
-        {&PopupMenu::C_Background, {"ColorCommand(2)"}},
-        {&PopupMenu::C_Reset, {"ColorCommand(3)"}},
-        {&PopupMenu::B_LitSections, {"ColorCommand(4)"}},
-        {&PopupMenu::B_UnlitSections, {"ColorCommand(5)"}},
-        {&PopupMenu::B_Background, {"ColorCommand(6)"}},
-        {&PopupMenu::B_Reset, {"ColorCommand(7)"}},
-        {&PopupMenu::P_LitSections, {"ColorCommand(8)"}},
-        {&PopupMenu::P_UnlitSections, {"ColorCommand(9)"}},
-        {&PopupMenu::P_Background, {"ColorCommand(10)"}},
-        {&PopupMenu::P_Reset, {"ColorCommand(11)"}},
-        {&PopupMenu::F_Background, {"ColorCommand(12)"}},
-        {&PopupMenu::Vol, {"VolumeControl"}},
-        {&PopupMenu::ChangeWallpaper, {"SetNextWallpaper"}},
-        {&PopupMenu::Delete1, {"DeleteCurrentPicture"}},
-        {&PopupMenu::PerformanceKey, {"PerformanceKeyChooser", "ApplyPerformanceSettings"}},
-        {&PopupMenu::SavePos, {"SaveSettings"}},
-        {&PopupMenu::Configuration1, {"EditConfiguration"}},
-        {&PopupMenu::Reload1, {"ReloadConfiguration"}},
-        {&PopupMenu::U11, {"RunUserCommand(1)"}},
-        {&PopupMenu::U51, {"RunUserCommand(5)"}},
-        {&PopupMenu::U91, {"RunUserCommand(9)"}},
+        {"about", {"ShowAboutBox"}},
+        {"OnTop", {"StayOnTopCommand"}},
+        {"NoTitle", {"ToggleTitle"}},
+        {"MinimizeItem", {"ToggleMinimized"}},
+        {"DateTime", {"DateTimeSettings"}},
+        {"mAlarm", {"AlarmEditor", "SaveSettings"}},
+        {"Suspend", {"SuspendCommand"}},
+        {"ExitWindows", {"ShutDownCommand"}},
+        {"Run", {"RunCommand"}},
+        {"Exit", {"ExitCommand"}},
+        {"C_LitSections", {"ColorCommand(0)"}},
+        {"C_UnlitSections", {"ColorCommand(1)"}},
+        {"C_Background", {"ColorCommand(2)"}},
+        {"C_Reset", {"ColorCommand(3)"}},
+        {"B_LitSections", {"ColorCommand(4)"}},
+        {"B_UnlitSections", {"ColorCommand(5)"}},
+        {"B_Background", {"ColorCommand(6)"}},
+        {"B_Reset", {"ColorCommand(7)"}},
+        {"P_LitSections", {"ColorCommand(8)"}},
+        {"P_UnlitSections", {"ColorCommand(9)"}},
+        {"P_Background", {"ColorCommand(10)"}},
+        {"P_Reset", {"ColorCommand(11)"}},
+        {"F_Background", {"ColorCommand(12)"}},
+        {"Vol", {"VolumeControl"}},
+        {"ChangeWallpaper", {"SetNextWallpaper"}},
+        {"Delete1", {"DeleteCurrentPicture"}},
+        {"PerformanceKey", {"PerformanceKeyChooser", "ApplyPerformanceSettings"}},
+        {"SavePos", {"SaveSettings"}},
+        {"Configuration1", {"EditConfiguration"}},
+        {"Reload1", {"ReloadConfiguration"}},
+        {"U11", {"RunUserCommand(1)"}},
+        {"U51", {"RunUserCommand(5)"}},
+        {"U91", {"RunUserCommand(9)"}},
     };
     for (const BranchRow& row : rows) {
-        QAction* item = popup.*row.item;
+        QAction* item = popup.item(row.item);
         SCOPED_TRACE(item->objectName().toStdString());
         commands.calls.clear();
         click(item);
@@ -107,22 +107,22 @@ TEST_F(UserClickTest, EachItemRunsItsBranchBetweenTheAlwaysDoneSteps)
 
 TEST_F(UserClickTest, OpeningThePerformanceDisplaySubmenuRunsOnlyTheAlwaysDoneSteps)
 {
-    open(popup.perfDisplayMenu);
+    open(popup.submenu("PerfMenu"));
     EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
 }
 
 TEST_F(UserClickTest, AClickWithoutABranchStillEndsWithTheBatteryUpdate)
 {
-    UserClick(popup, commands.targets(), popup.DisplayOptions);
+    UserClick(popup, commands.targets(), popup.item("DisplayOptions"));
     EXPECT_EQ(commands.calls, (QStringList{"HideTaskbarButton", "HideTaskbarButton", "UpdateBatteryStatus"}));
 }
 
 TEST_F(UserClickTest, PlainCheckMarksToggleBothWays)
 {
     const std::pair<QAction*, QStringList> rows[] = {
-        {popup.DisplayBatt, {"ArrangeDisplays"}},
-        {popup.Sound, {}},
-        {popup.ChangeWallStartup, {}},
+        {popup.item("DisplayBatt"), {"ArrangeDisplays"}},
+        {popup.item("Sound"), {}},
+        {popup.item("ChangeWallStartup"), {}},
     };
     for (const auto& [item, calls] : rows) {
         SCOPED_TRACE(item->objectName().toStdString());
@@ -138,31 +138,31 @@ TEST_F(UserClickTest, PlainCheckMarksToggleBothWays)
 
 TEST_F(UserClickTest, ClockOffDisablesTheStopwatchAndCountdownAndClearsTheirState)
 {
-    popup.DisplayClock->setChecked(true);
-    click(popup.DisplayClock);
-    EXPECT_FALSE(popup.DisplayClock->isChecked());
-    EXPECT_FALSE(popup.Timer4->isEnabled());
-    EXPECT_FALSE(popup.CounterMenu->isEnabled());
+    popup.item("DisplayClock")->setChecked(true);
+    click(popup.item("DisplayClock"));
+    EXPECT_FALSE(popup.item("DisplayClock")->isChecked());
+    EXPECT_FALSE(popup.item("Timer4")->isEnabled());
+    EXPECT_FALSE(popup.item("CounterMenu")->isEnabled());
     EXPECT_EQ(branchCalls(), (QStringList{"ClockModeOff", "ArrangeDisplays"}));
 
     commands.calls.clear();
-    UserClick(popup, commands.targets(), popup.DisplayClock);
-    EXPECT_TRUE(popup.DisplayClock->isChecked());
-    EXPECT_TRUE(popup.Timer4->isEnabled());
-    EXPECT_TRUE(popup.CounterMenu->isEnabled());
+    UserClick(popup, commands.targets(), popup.item("DisplayClock"));
+    EXPECT_TRUE(popup.item("DisplayClock")->isChecked());
+    EXPECT_TRUE(popup.item("Timer4")->isEnabled());
+    EXPECT_TRUE(popup.item("CounterMenu")->isEnabled());
     EXPECT_EQ(branchCalls(), QStringList{"ArrangeDisplays"});
 }
 
 TEST_F(UserClickTest, IconsOnUpdatesTheBatteryBeforeTheLayout)
 {
-    popup.DisplayIcons->setChecked(true);
-    click(popup.DisplayIcons);
-    EXPECT_FALSE(popup.DisplayIcons->isChecked());
+    popup.item("DisplayIcons")->setChecked(true);
+    click(popup.item("DisplayIcons"));
+    EXPECT_FALSE(popup.item("DisplayIcons")->isChecked());
     EXPECT_EQ(branchCalls(), QStringList{"ArrangeDisplays"});
 
     commands.calls.clear();
-    click(popup.DisplayIcons);
-    EXPECT_TRUE(popup.DisplayIcons->isChecked());
+    click(popup.item("DisplayIcons"));
+    EXPECT_TRUE(popup.item("DisplayIcons")->isChecked());
     EXPECT_EQ(branchCalls(), (QStringList{"UpdateBatteryStatus", "ArrangeDisplays"}));
 }
 
@@ -170,17 +170,17 @@ TEST_F(UserClickTest, IconsOnUpdatesTheBatteryBeforeTheLayout)
 TEST_F(UserClickTest, StopwatchAndCountdownItemsActOnlyWhileTheClockIsShown)
 {
     const std::pair<QAction*, QString> items[] = {
-        {popup.Timer4, "StopwatchMenuCommand"},
-        {popup.CounterMenu, "CountdownMenuCommand"},
+        {popup.item("Timer4"), "StopwatchMenuCommand"},
+        {popup.item("CounterMenu"), "CountdownMenuCommand"},
     };
     for (const auto& [item, command] : items) {
         SCOPED_TRACE(item->objectName().toStdString());
-        popup.DisplayClock->setChecked(true);
+        popup.item("DisplayClock")->setChecked(true);
         commands.calls.clear();
         UserClick(popup, commands.targets(), item);
         EXPECT_EQ(branchCalls(), QStringList{command});
 
-        popup.DisplayClock->setChecked(false);
+        popup.item("DisplayClock")->setChecked(false);
         commands.calls.clear();
         UserClick(popup, commands.targets(), item);
         EXPECT_EQ(branchCalls(), QStringList{});
@@ -191,36 +191,36 @@ TEST_F(UserClickTest, StopwatchItemDoesNotFlipItsOwnCheckMark)
 {
     // Entering and leaving the mode is the stopwatch's own business; the click must
     // reach it with the check mark as the user saw it.
-    popup.DisplayClock->setChecked(true);
-    popup.Timer4->setChecked(true);
-    click(popup.Timer4);
-    EXPECT_TRUE(popup.Timer4->isChecked());
+    popup.item("DisplayClock")->setChecked(true);
+    popup.item("Timer4")->setChecked(true);
+    click(popup.item("Timer4"));
+    EXPECT_TRUE(popup.item("Timer4")->isChecked());
     EXPECT_EQ(branchCalls(), QStringList{"StopwatchMenuCommand"});
 }
 
 TEST_F(UserClickTest, ChimeItemsSetTheModeCheckThemselvesAndPlayASample)
 {
     struct Row {
-        QAction* PopupMenu::*item;
+        const char* item;
         int mode;
         QStringList calls;
     };
     const Row rows[] = {
-        {&PopupMenu::TestC1, 1, {"PlayWaveFile(Cuckoo.wav,1)"}},
-        {&PopupMenu::TestCH, 2, {"PlayWaveFile(Cuckoo.wav,2)"}},
-        {&PopupMenu::TestCT, 3, {"SayTheTime"}},
-        {&PopupMenu::TestCX, 0, {}},
+        {"TestC1", 1, {"PlayWaveFile(Cuckoo.wav,1)"}},
+        {"TestCH", 2, {"PlayWaveFile(Cuckoo.wav,2)"}},
+        {"TestCT", 3, {"SayTheTime"}},
+        {"TestCX", 0, {}},
     };
     for (const Row& row : rows) {
-        QAction* item = popup.*row.item;
-        for (QAction* before : popup.chimeGroup->actions()) {
+        QAction* item = popup.item(row.item);
+        for (QAction* before : popup.group("chime")->actions()) {
             SCOPED_TRACE(item->objectName().toStdString() + " after " + before->objectName().toStdString());
             before->setChecked(true);
             commands.store.set({SettingId::Chimer}, 7);
             commands.calls.clear();
             click(item);
             EXPECT_EQ(commands.store.integer(SettingId::Chimer), row.mode);
-            EXPECT_EQ(popup.chimeGroup->checkedAction(), item);
+            EXPECT_EQ(popup.group("chime")->checkedAction(), item);
             EXPECT_EQ(branchCalls(), row.calls);
         }
     }
@@ -229,29 +229,29 @@ TEST_F(UserClickTest, ChimeItemsSetTheModeCheckThemselvesAndPlayASample)
 TEST_F(UserClickTest, PerformanceDisplayItemsSetTheModeAndTheRefreshTimer)
 {
     struct Row {
-        QAction* PopupMenu::*item;
+        const char* item;
         bool cpuMeter;
         int mode;
         QStringList calls;
     };
     const Row rows[] = {
-        {&PopupMenu::PerfN, false, 1, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
-        {&PopupMenu::PerfK, false, 2, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
-        {&PopupMenu::PerfM, true, 3, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
-        {&PopupMenu::PerfO, false, 0, {"SetPerformanceTimerEnabled(0)", "ApplyPerformanceSettings"}},
-        {&PopupMenu::PerfO, true, 0, {"ApplyPerformanceSettings"}},
+        {"PerfN", false, 1, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
+        {"PerfK", false, 2, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
+        {"PerfM", true, 3, {"SetPerformanceTimerEnabled(1)", "ApplyPerformanceSettings"}},
+        {"PerfO", false, 0, {"SetPerformanceTimerEnabled(0)", "ApplyPerformanceSettings"}},
+        {"PerfO", true, 0, {"ApplyPerformanceSettings"}},
     };
     for (const Row& row : rows) {
-        QAction* item = popup.*row.item;
+        QAction* item = popup.item(row.item);
         SCOPED_TRACE(item->objectName().toStdString());
-        popup.CPUMeter->setChecked(row.cpuMeter);
-        popup.PerfK->setChecked(true);
+        popup.item("CPUMeter")->setChecked(row.cpuMeter);
+        popup.item("PerfK")->setChecked(true);
         commands.store.set({SettingId::PerformanceDisplay}, 9);
         commands.calls.clear();
         click(item);
         EXPECT_EQ(commands.store.integer(SettingId::PerformanceDisplay), row.mode);
-        EXPECT_EQ(popup.perfDisplayGroup->checkedAction(), item);
-        EXPECT_EQ(popup.CPUMeter->isChecked(), row.cpuMeter);
+        EXPECT_EQ(popup.group("readout")->checkedAction(), item);
+        EXPECT_EQ(popup.item("CPUMeter")->isChecked(), row.cpuMeter);
         EXPECT_EQ(branchCalls(), row.calls);
     }
 }
@@ -270,17 +270,17 @@ TEST_F(UserClickTest, CpuMeterOffStopsTheRefreshOnlyWhenNoReadOutIsShown)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "checked " << row.checked << " mode " << row.mode);
-        popup.CPUMeter->setChecked(row.checked);
+        popup.item("CPUMeter")->setChecked(row.checked);
         commands.store.set({SettingId::PerformanceDisplay}, row.mode);
         commands.calls.clear();
-        click(popup.CPUMeter);
-        EXPECT_EQ(popup.CPUMeter->isChecked(), !row.checked);
+        click(popup.item("CPUMeter"));
+        EXPECT_EQ(popup.item("CPUMeter")->isChecked(), !row.checked);
         EXPECT_EQ(branchCalls(), row.calls);
     }
 }
 
 struct PromptRow {
-    QAction* PopupMenu::*item;
+    const char* item;
     SettingId setting;
     const char* caption;
     const char* prompt;
@@ -288,13 +288,13 @@ struct PromptRow {
 };
 
 const PromptRow kNumberPrompts[] = {
-    {&PopupMenu::UpdateInterval, SettingId::UpdateInterval, "Update Interval",
+    {"UpdateInterval", SettingId::UpdateInterval, "Update Interval",
      "Battery Check interval in seconds, 0 for Automatic", {"SaveSettings", "ArmBatteryTimer"}},
-    {&PopupMenu::BatteryLife1, SettingId::BatteryLife, "Battery Life Setup",
+    {"BatteryLife1", SettingId::BatteryLife, "Battery Life Setup",
      "Win95 needs the Battery Life (mins) for some Laptops", {"SaveSettings"}},
-    {&PopupMenu::AutoWallChange, SettingId::WallpaperChangeInterval, "Change Wallpaper Interval",
+    {"AutoWallChange", SettingId::WallpaperChangeInterval, "Change Wallpaper Interval",
      "Interval in seconds, 0 for No Automatic Change", {"SaveSettings", "ArmWallpaperTimer"}},
-    {&PopupMenu::PerformanceDisplayInterval, SettingId::PerformanceRefreshInterval, "Performance Refresh Interval",
+    {"PerformanceDisplayInterval", SettingId::PerformanceRefreshInterval, "Performance Refresh Interval",
      "Interval in seconds, 0 for No Display", {"SaveSettings", "ApplyPerformanceSettings"}},
 };
 
@@ -310,7 +310,7 @@ TEST_F(UserClickTest, NumberPromptOkStoresTheIntegerAndRunsTheFollowUp)
         commands.store.set({row.setting}, -15);
         commands.promptReply = "90";
         commands.calls.clear();
-        click(popup.*row.item);
+        click(popup.item(row.item));
         EXPECT_EQ(commands.store.integer(row.setting), 90);
         EXPECT_EQ(branchCalls(), QStringList{PromptCall(row, "-15")} + row.afterStore);
     }
@@ -323,7 +323,7 @@ TEST_F(UserClickTest, NumberPromptCancelChangesNothing)
         commands.store.set({row.setting}, 60);
         commands.promptReply.reset();
         commands.calls.clear();
-        click(popup.*row.item);
+        click(popup.item(row.item));
         EXPECT_EQ(commands.store.integer(row.setting), 60);
         EXPECT_EQ(branchCalls(), QStringList{PromptCall(row, "60")});
     }
@@ -340,7 +340,7 @@ TEST_F(UserClickTest, NumberPromptWithTextThatIsNoIntegerRaisesTheConversionErro
             commands.promptReply = typed;
             commands.calls.clear();
             try {
-                UserClick(popup, commands.targets(), popup.*row.item);
+                UserClick(popup, commands.targets(), popup.item(row.item));
                 ADD_FAILURE() << "no error raised";
             } catch (const UserError& error) {
                 EXPECT_EQ(error.text(), QString("'%1' is not a valid integer value").arg(typed));
@@ -355,7 +355,7 @@ TEST_F(UserClickTest, PictureDirectoryOkCountsSavesAndStartsTheListAgain)
 {
     commands.promptReply = "/home/me/pictures/";
     commands.pictureCount = 3;
-    click(popup.PictureDirectory);
+    click(popup.item("PictureDirectory"));
     EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "/home/me/pictures/");
     EXPECT_EQ(branchCalls(), (QStringList{
                                  "InputQuery(Wallpaper Picture Directory|Specify the directory ending with a \\|"
@@ -370,16 +370,9 @@ TEST_F(UserClickTest, PictureDirectoryOkCountsSavesAndStartsTheListAgain)
 TEST_F(UserClickTest, PictureDirectoryCancelChangesNothing)
 {
     commands.promptReply.reset();
-    click(popup.PictureDirectory);
+    click(popup.item("PictureDirectory"));
     EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "c:\\windows\\");
     EXPECT_EQ(branchCalls().size(), 1);
-}
-
-TEST(StrToInt, AcceptsTheIntegerRuleOfTheSettingsFile)
-{
-    const std::pair<const char*, int> rows[] = {{"0", 0}, {"-42", -42}, {"+7", 7}, {"$3C", 60}, {"0x3C", 60}};
-    for (const auto& [text, value] : rows)
-        EXPECT_EQ(StrToInt(text), value) << text;
 }
 
 }  // namespace

@@ -72,10 +72,10 @@ TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenu
         ASSERT_TRUE(WriteFileBytes(pictures() + QLatin1String(name), "BM"));
     writeIni(QStringLiteral("Wallpaper Random=0\nWallpaper Sequential=0\nWallPaper Directory=%1\n").arg(pictures()));
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
 
-    changeAndWait(rig->form->wallpaperChanger());
-    EXPECT_EQ(rig->form->PopupMenu1->Delete1->text(),
+    changeAndWait(rig->program->wallpaperChanger());
+    EXPECT_EQ(rig->menu().item("Delete1")->text(),
               QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
 }
 
@@ -84,9 +84,9 @@ TEST_F(WallpaperWiringTest, PortableCopyWritesTheBitmapIntoItsProgramDirectory)
     ASSERT_TRUE(MakeJpeg(pictures() + QStringLiteral("photo.jpg"), 12, 8));
     writeIni(QStringLiteral("WallPaper Directory=%1\n").arg(pictures()));
     auto rig = makeRig();
-    rig->form->LoadSettingsNow();
+    rig->session().LoadSettings();
 
-    changeAndWait(rig->form->wallpaperChanger());
+    changeAndWait(rig->program->wallpaperChanger());
     EXPECT_EQ(QFileInfo(programDirectory() + QStringLiteral("NuboWall.bmp")).size(), 54 + 36 * 8);
 }
 

@@ -1,6 +1,6 @@
 #include "config/date_time_text.h"
-#include "config/user_error.h"
-#include "timekeeping/date_time.h"
+#include "base/user_error.h"
+#include "base/date_time.h"
 
 #include <gtest/gtest.h>
 

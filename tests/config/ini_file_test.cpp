@@ -1,6 +1,6 @@
 #include "config/ini_file.h"
 #include "as_ordinary_user.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
-#include "platform/clock.h"
+#include "base/clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,7 +69,7 @@ TEST_P(SettingsCrashTest, KilledSavesLeaveAWholeFile)
     first.set({SettingId::Top}, 0);
     first.set({SettingId::Left}, 0);
     first.set({SettingId::BatteryLife}, 0);
-    SaveSettings(path, first);
+    WriteSettingsFile(path, first);
 
     const int kills = killsFor(run);
     QRandomGenerator random(20260504);
@@ -87,7 +87,7 @@ TEST_P(SettingsCrashTest, KilledSavesLeaveAWholeFile)
                     store.set({SettingId::Left}, generation);
                     store.set({SettingId::BatteryLife}, generation);
                     store.set({SettingId::AlarmMessage, 6}, QString(generation % 500, u'm'));
-                    SaveSettings(path, store);
+                    WriteSettingsFile(path, store);
                 }
             } catch (const std::exception& error) {
                 std::cerr << "save failed: " << error.what() << '\n';
@@ -131,7 +131,7 @@ TEST_P(SettingsCrashTest, KilledSavesLeaveAWholeFile)
 
     // The next start loads the file and clears what the killed saves left.
     SettingsModel loaded;
-    LoadSettings(path, loaded, SystemClock());
+    ReadSettingsFile(path, loaded, SystemClock());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Hidden | QDir::Files), QStringList{"NUBO.INI"});
     std::cout << run.name << ": " << kills << " kills in " << clock.elapsed() << " ms, " << strays
               << " landed inside a save\n";

@@ -1,7 +1,7 @@
 #include "as_ordinary_user.h"
 #include "config/settings_file.h"
 #include "config/settings_model.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_clock.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "config/ini_file.h"
 #include "config/settings.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,9 @@
-#include "config/bound_settings.h"
 #include "config/ini_file.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
-#include "config/user_error.h"
-#include "platform/clock.h"
-#include "timekeeping/date_time.h"
+#include "base/user_error.h"
+#include "base/clock.h"
+#include "base/date_time.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +24,9 @@ private:
 // Remembers the order of the values it is given.
 class RecordingStore : public SettingsModel {
 public:
-    void set(SettingKey key, const SettingValue& value) override
+    RecordingStore()
     {
-        m_order.push_back(key);
-        SettingsModel::set(key, value);
+        connect(this, &SettingsModel::changed, this, [this](SettingKey key) { m_order.push_back(key); });
     }
     std::vector<SettingKey> m_order;
 };
@@ -61,7 +59,7 @@ protected:
 TEST_F(SettingsTest, NoFileGivesTheDefaultsAndCreatesNoFile)
 {
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
 
     EXPECT_FALSE(QFile::exists(iniPath()));
     EXPECT_EQ(store.get({SettingId::Left}), SettingValue(396));
@@ -125,7 +123,7 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
     for (const ValueCase& c : cases) {
         writeIni(QByteArray("[NUBO]\n") + c.line + "\n");
         SettingsModel store;
-        LoadSettings(iniPath(), store, m_clock);
+        ReadSettingsFile(iniPath(), store, m_clock);
         EXPECT_EQ(store.get(c.key), c.expected) << "line: " << c.line;
     }
 }
@@ -148,14 +146,14 @@ TEST_F(SettingsTest, LongTextsLoadWholeAndSurviveASave)
     writeIni(text);
 
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     EXPECT_EQ(store.get({SettingId::WallpaperDirectory}),
               SettingValue(QString::fromLatin1("/home/me/" + QByteArray(1096, 'd') + "/")));
     EXPECT_EQ(store.get({SettingId::AlarmMessage, 1}), SettingValue(QString(1 << 20, u'w')));
     EXPECT_EQ(store.get({SettingId::UserCommand, 1}), SettingValue(QString::fromLatin1("printf %s " + QByteArray(1050, 'c'))));
 
     store.set({SettingId::AlarmOn, 1}, false);
-    SaveSettings(iniPath(), store);
+    WriteSettingsFile(iniPath(), store);
     const QByteArray saved = readIni();
     EXPECT_TRUE(saved.contains("\nAlarm-1 ON=0\n"));
     for (const QByteArray& line : longTexts)
@@ -184,7 +182,7 @@ TEST_F(SettingsTest, ReadOrder)
         "Alarm-6 ON", "Alarm-6 Daily", "Alarm-6 Message", "Alarm-6 Time",
     };
     RecordingStore store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     QStringList read;
     for (const SettingKey& key : store.m_order)
         read.append(FindSettingDeclaration(key).iniKey.toLower());
@@ -199,7 +197,7 @@ TEST_F(SettingsTest, SaveWritesEveryKeyInTheWriteOrderWithDefaultValues)
     SettingsModel store;
     for (int n = 1; n <= 6; ++n)
         store.set({SettingId::AlarmTime, n}, EncodeDateTime({2026, 1, 1}, QTime(7, n)));
-    SaveSettings(iniPath(), store);
+    WriteSettingsFile(iniPath(), store);
 
     QFile expected(QStringLiteral(NUBO_TEST_DATA_DIR "/config/defaults_saved.ini"));
     ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
@@ -217,10 +215,10 @@ TEST_F(SettingsTest, SaveLoadRoundTrip)
     saved.set({SettingId::AlarmOn, 5}, true);
     saved.set({SettingId::AlarmTime, 5}, EncodeDateTime({1850, 7, 4}, {23, 59, 59}));
     saved.set({SettingId::AlarmMessage, 5}, QStringLiteral("Caf\u00e9 = open"));
-    SaveSettings(iniPath(), saved);
+    WriteSettingsFile(iniPath(), saved);
 
     SettingsModel loaded;
-    LoadSettings(iniPath(), loaded, m_clock);
+    ReadSettingsFile(iniPath(), loaded, m_clock);
     for (const SettingDeclaration* declaration : SettingsWriteOrder()) {
         if (declaration->key.id == SettingId::LastRun)
             continue;  // its default is one blank, which reads back trimmed
@@ -243,10 +241,10 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
              "[After]\r\n"
              "x=y\r\n");
     SettingsModel store;
-    LoadSettings(iniPath(), store, m_clock);
+    ReadSettingsFile(iniPath(), store, m_clock);
     EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QStringLiteral("/home/me/Pictures/")));
     store.set({SettingId::WallpaperDirectory}, QStringLiteral("/srv/walls/"));
-    SaveSettings(iniPath(), store);
+    WriteSettingsFile(iniPath(), store);
 
     const QByteArray saved = readIni();
     EXPECT_TRUE(saved.startsWith("; my settings\r\n"
@@ -283,7 +281,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
              "Alarm-5 Time=1998-03-15T19:30\n"
              "Alarm-6 Daily=1\n");
     SettingsModel store;
-    const LoadReport report = LoadSettings(iniPath(), store, m_clock);
+    const LoadReport report = ReadSettingsFile(iniPath(), store, m_clock);
 
     EXPECT_EQ(report.errors, QStringList({"'2023-02-29' is not a valid date and time"}));
     EXPECT_FALSE(report.fileProblem);
@@ -299,7 +297,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
     EXPECT_EQ(store.get({SettingId::AlarmTime, 5}), SettingValue(EncodeDateTime({1998, 3, 15}, {19, 30})));
     EXPECT_EQ(store.get({SettingId::AlarmDaily, 6}), SettingValue(true));
 
-    SaveSettings(iniPath(), store, report.unread);
+    WriteSettingsFile(iniPath(), store, report.unread);
     QByteArray saved = readIni();
     for (const char* kept : {"\nBattery Life=abc\n", "\nAlarm-2 Time=2023-02-29\n", "\nAlarm-4 Time=\n",
                              "\nAlarm-3 Time=2026-01-02 07:00:00\n", "\nAlarm-3 Message=third\n",
@@ -308,7 +306,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
 
     store.set({SettingId::BatteryLife}, 300);
     store.set({SettingId::AlarmTime, 2}, EncodeDateTime({2023, 3, 1}, {6, 0}));
-    SaveSettings(iniPath(), store, report.unread);
+    WriteSettingsFile(iniPath(), store, report.unread);
     saved = readIni();
     EXPECT_TRUE(saved.contains("\nBattery Life=300\n"));
     EXPECT_TRUE(saved.contains("\nAlarm-2 Time=2023-03-01 06:00:00\n"));
@@ -319,7 +317,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)
 {
     const QString missingDir = m_dir.filePath("gone/NUBO.INI");
     try {
-        SaveSettings(missingDir, SettingsModel());
+        WriteSettingsFile(missingDir, SettingsModel());
         FAIL() << "saved into a missing directory";
     } catch (const UserError& error) {
         EXPECT_EQ(error.text(), "Unable to write to " + missingDir);
@@ -327,7 +325,7 @@ TEST_F(SettingsTest, FailedSaveLeavesTheFileAsItWas)
 
     // A file that cannot be read must not be replaced by one made without its content.
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("NUBO.INI"));
-    EXPECT_THROW(SaveSettings(iniPath(), SettingsModel()), UserError);
+    EXPECT_THROW(WriteSettingsFile(iniPath(), SettingsModel()), UserError);
     EXPECT_TRUE(QFileInfo(iniPath()).isDir());
 }
 
@@ -350,28 +348,6 @@ TEST(SettingsModelTest, RejectsValuesOfAnotherType)
     EXPECT_THROW(model.set({SettingId::Top}, true), std::invalid_argument);
     EXPECT_THROW(model.set({SettingId::AlarmOn, 7}, true), std::out_of_range);
     EXPECT_THROW(model.get({SettingId::UserOption, 0}), std::out_of_range);
-}
-
-}  // namespace
-
-namespace {
-
-TEST(BoundSettingsTest, EveryKeyNeedsExactlyOneLiveValue)
-{
-    bool top = false;
-    const SettingBinding held{[&top] { return SettingValue(top); }, [&top](const SettingValue& v) { top = std::get<bool>(v); }};
-    try {
-        BoundSettings settings({{{SettingId::Top}, held}});
-        FAIL() << "keys without a live value were accepted";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "setting \"Left\" has no live value");
-    }
-    try {
-        BoundSettings settings({{{SettingId::Chimer}, held}});
-        FAIL() << "a plain key was bound a second time";
-    } catch (const std::logic_error& error) {
-        EXPECT_STREQ(error.what(), "setting \"Chimer\" has two live values");
-    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/statistics_source.h"
 
 #include <QMap>

@@ -1,18 +1,17 @@
 #pragma once
 
+#include "config/settings_saver.h"
 #include "timekeeping/time_services.h"
 
 #include <QStringList>
 #include <functional>
 
-// The main window's side of the time services, recorded. The check marks of Timer4 and
-// CounterMenu follow showTimerMode as the window's do. onMessage and onSave, when set,
-// run inside the box and the save, so a test can tick again there (a modal box keeps the
-// clock ticking) or look at the state of that moment.
-class FakeTimeView final : public TimeView {
+// The main window's side of the time services, recorded, and the save they ask for. The
+// mode is what showTimerMode showed last. onMessage and onSave, when set, run inside the
+// box and the save, so a test can tick again there (a modal box keeps the clock ticking)
+// or look at the state of that moment.
+class FakeTimeView final : public TimeView, public SettingsSaver {
 public:
-    void setClockInterval(int milliseconds) override { clockInterval = milliseconds; }
-    TimerMode timerMode() const override { return mode; }
     void showTimerMode(TimerMode newMode) override { mode = newMode; }
     void setReadout(const QString& text) override { readouts << text; }
     void setApplicationTitle(const QString& title) override { titles << title; }
@@ -25,7 +24,7 @@ public:
         if (onMessage)
             onMessage(text);
     }
-    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
     {
         queries << caption + u'|' + prompt + u'|' + value;
         if (!queryAnswer)
@@ -33,18 +32,16 @@ public:
         value = *queryAnswer;
         return true;
     }
-    void saveSettings() override
+    void SaveSettings() override
     {
         ++saves;
         if (onSave)
             onSave();
     }
-    PlainSettings& plainSettings() override { return plain; }
-    void editAlarms(std::array<AlarmSetting, AlarmCount>&) override { ++editorOpenings; }
+    void editAlarms(AlarmSlots&) override { ++editorOpenings; }
 
     QString readout() const { return readouts.isEmpty() ? QString() : readouts.last(); }
 
-    int clockInterval = ClockTickMs;
     TimerMode mode = TimerMode::Clock;
     QStringList readouts;
     QStringList titles;
@@ -56,7 +53,6 @@ public:
     QString batteryCharge = QStringLiteral(" 55X");
     int saves = 0;
     int editorOpenings = 0;
-    PlainSettings plain;
     std::function<void(const QString&)> onMessage;
     std::function<void()> onSave;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tray_service.h"
+#include "tray/tray_service.h"
 
 #include <QHash>
 #include <QStringList>

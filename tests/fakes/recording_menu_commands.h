@@ -3,7 +3,7 @@
 #include "app/command_set.h"
 #include "app/window_commands.h"
 #include "perf/perf_commands.h"
-#include "platform/system_commands.h"
+#include "system/system_commands.h"
 #include "timekeeping/time_commands.h"
 #include "wallpaper/wallpaper_commands.h"
 #include "config/settings_model.h"
@@ -12,33 +12,28 @@
 #include <QStringList>
 #include <optional>
 
-// The options as plain values, starting at their declared defaults.
-class DeclaredSettings : public SettingsModel {
-public:
-    int integer(SettingId id) const { return std::get<int>(get({id})); }
-};
-
 // Stands in for every subsystem's command object and records every command in the
 // order called, across subsystems, as its name with the arguments in parentheses:
 // "SaveSettings", "PlayWaveFile(Cuckoo.wav,2)", "InputQuery(caption|prompt|text)".
-// The prompt answers with `promptReply` (nullopt: Cancel); the countdown state is
-// set by the test.
+// The prompt answers with `promptReply` (nullopt: Cancel); the timer mode and the
+// countdown state are set by the test.
 class RecordingMenuCommands : public WindowCommands,
+                              public SessionCommands,
+                              public BatteryCommands,
                               public TimeCommands,
                               public PerfCommands,
                               public WallpaperCommands,
                               public SystemCommands {
 public:
-    CommandSet targets() { return {*this, *this, *this, *this, *this}; }
+    CommandSet targets() { return {store, *this, *this, *this, *this, *this, *this, *this}; }
 
     QStringList calls;
-    DeclaredSettings store;
+    SettingsModel store;  // the options, at their declared defaults
     std::optional<QString> promptReply;
     int pictureCount = 0;
+    TimerMode mode = TimerMode::Clock;
     bool countdownRunning = false;
     int countdownMinutes = 0;
-
-    SettingsStore& settings() override { return store; }
 
     void HideTaskbarButton() override { calls << "HideTaskbarButton"; }
     void UpdateBatteryStatus() override { calls << "UpdateBatteryStatus"; }
@@ -78,6 +73,7 @@ public:
         calls << QString("PlayWaveFile(%1,%2)").arg(fileName).arg(plays);
     }
     void SayTheTime() override { calls << "SayTheTime"; }
+    TimerMode timerMode() const override { return mode; }
 
     void ClockModeOff() override { calls << "ClockModeOff"; }
     void StopwatchMenuCommand() override { calls << "StopwatchMenuCommand"; }

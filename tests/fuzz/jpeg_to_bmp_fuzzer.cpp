@@ -2,10 +2,10 @@
 // picture either convert to a complete 24-bit BMP of the size the file declares (and a
 // screen-sized copy), or are an invalid graphic or a refusal that leaves the earlier
 // bitmap as it was; nothing crashes, hangs or leaves a temporary file.
-// Sources: wallpaper/jpeg_to_bmp.cpp wallpaper/cover_scaler.cpp config/temporary_file.cpp platform/pixel_buffer.cpp
+// Sources: wallpaper/jpeg_to_bmp.cpp wallpaper/cover_scaler.cpp config/temporary_file.cpp platform/x11/pixel_buffer.cpp
 // pkg-config: Qt6Core libjpeg
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "wallpaper/jpeg_to_bmp.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
 #include "perf/performance_monitor.h"
 
 #include "config/settings_model.h"
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_statistics_source.h"
 
 #include <QCoreApplication>
@@ -21,19 +21,15 @@ public:
     void setReadoutText(const QString& text) override { readoutTexts.append(text); }
     void setReadoutShown(bool shown) override { readoutShown = shown; }
     void setPerformanceKeyCaption(const QString& caption) override { keyCaption = caption; }
-    ReadoutForm checkedReadoutForm() const override { return form; }
-    void checkReadoutItem(int mode) override { checkedModes.append(mode); }
     void showKeyChooser() override { ++chooserOpenings; }
 
     QString readout() const { return readoutTexts.value(readoutTexts.size() - 1); }
 
-    ReadoutForm form = ReadoutForm::Normal;
     bool cpuBarVisible = true;
     std::optional<bool> readoutShown;
     QList<int> cpuBarValues;
     QStringList readoutTexts;
     QString keyCaption;
-    QList<int> checkedModes;
     int chooserOpenings = 0;
 };
 
@@ -86,7 +82,6 @@ TEST_F(PerformanceMonitorTest, WithTheReadoutOffOnlyTheBarIsRead)
     statistics.add(CpuUsage, 37);
     statistics.add(PageFaults, 5000, true);
     configure(true, 0, PageFaults, 1);
-    view.form = ReadoutForm::Off;
     monitor.Timer3Timer();
     EXPECT_EQ(view.cpuBarValues, QList<int>{37});
     EXPECT_EQ(statistics.reads(), QStringList{CpuUsage});
@@ -104,18 +99,18 @@ TEST_F(PerformanceMonitorTest, ACounterIsShownAsItsRisePerSecond)
     EXPECT_EQ(monitor.previousSample(), 10000);
 
     struct Step {
-        ReadoutForm form;
+        int display;  // Normal, Kilo, Mega
         const char* text;
     };
-    for (const Step step : {Step{ReadoutForm::Normal, "1999"}, Step{ReadoutForm::Kilo, "1k"}, Step{ReadoutForm::Mega, "0m"}}) {
+    for (const Step step : {Step{1, "1999"}, Step{2, "1k"}, Step{3, "0m"}}) {
         statistics.setValue(PageFaults, monitor.previousSample() + 3998);
-        view.form = step.form;
+        settings.set(SettingId::PerformanceDisplay, step.display);
         monitor.Timer3Timer();
         EXPECT_EQ(view.readout(), QLatin1String(step.text));
     }
 
     statistics.setValue(PageFaults, monitor.previousSample() - 3998);
-    view.form = ReadoutForm::Kilo;
+    settings.set(SettingId::PerformanceDisplay, 2);  // Kilo
     monitor.Timer3Timer();
     EXPECT_EQ(view.readout(), QStringLiteral("-1k"));
 }
@@ -134,7 +129,6 @@ TEST_F(PerformanceMonitorTest, AKeyThisMachineDoesNotPublishShowsZeroAndSaysNoth
 {
     statistics.add(CpuUsage, 37);
     configure(true, 2, QStringLiteral("NET\\eth7\\BytesReceived"), 1);
-    view.form = ReadoutForm::Kilo;
     EXPECT_NO_THROW(monitor.Timer3Timer());
     EXPECT_EQ(view.readout(), QStringLiteral("0k"));
     EXPECT_EQ(view.cpuBarValues, QList<int>{37});
@@ -287,7 +281,7 @@ TEST_F(PerformanceMonitorTest, LoadedSettingsMoveTheRadioMarkTheBarTheTimerAndTh
 {
     configure(false, 3, QStringLiteral("DISK\\Reads"), 2);
     monitor.ApplyLoadedSettings();
-    EXPECT_EQ(view.checkedModes, QList<int>{3});
+    EXPECT_EQ(monitor.readoutForm(), ReadoutForm::Mega);
     EXPECT_FALSE(view.cpuBarVisible);
     EXPECT_EQ(view.readoutShown, true);
     EXPECT_TRUE(monitor.performanceTimerRunning());

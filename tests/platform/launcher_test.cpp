@@ -1,4 +1,3 @@
-#include "platform/desktop_tools.h"
 #include "platform/detached_process_starter.h"
 #include "platform/launcher.h"
 
@@ -181,14 +180,6 @@ TEST_F(LauncherTest, ACommandThatCannotStartIsOneLineAndNothingMore)
     EXPECT_EQ(m_reported[0], "nubo: cannot start pavucontrol: No such file or directory");
     EXPECT_EQ(m_reported[1], "nubo: cannot start /bin/sh: No such file or directory");
     EXPECT_EQ(m_reported[2], "nubo: no command to run");
-}
-
-TEST_F(LauncherTest, TheFirstToolOnThePathIsChosen)
-{
-    EXPECT_EQ(m_launcher.firstAvailable(VolumeControlTools()), std::nullopt);
-    m_starter.onPath = {"mate-volume-control", "gnome-control-center"};
-    EXPECT_EQ(m_launcher.firstAvailable(VolumeControlTools()), (ProgramCall{"gnome-control-center", {"sound"}}));
-    EXPECT_EQ(m_launcher.firstAvailable(DateTimeSettingsTools()), (ProgramCall{"gnome-control-center", {"datetime"}}));
 }
 
 // The real starter: a detached program receives each argument exactly as given.

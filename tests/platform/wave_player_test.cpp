@@ -1,4 +1,4 @@
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "platform/wave_player.h"
 #include "support/pulse_server.h"
 #include "support/qstring_print.h"

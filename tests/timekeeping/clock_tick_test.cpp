@@ -1,8 +1,10 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tick_timer.h"
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
-#include "timekeeping/date_time.h"
+#include "base/date_time.h"
+#include "config/settings_model.h"
 #include "timekeeping/time_services.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +29,22 @@ class ClockTickTest : public ::testing::Test {
 protected:
     ClockTickTest() { clock.setNow(at(10, 0, 30)); }
 
-    AlarmSetting& slot(int n) { return view.plain.alarms[std::size_t(n - 1)]; }
+    AlarmSetting slot(int n) const { return alarms.at(n - 1); }
+    void setSlot(int n, const AlarmSetting& alarm) { alarms.set(n - 1, alarm); }
     void arm(int n, const QDateTime& due, bool daily = false, const QString& message = {})
     {
-        slot(n) = {true, daily, value(due), message};
+        setSlot(n, {true, daily, value(due), message});
     }
+    void setChimer(int mode) { settings.set(SettingId::Chimer, mode); }
     void tick() { time.LEDClock1Timer(); }
 
     FakeClock clock;
     FakeSoundOutput sound;
     FakeTimeView view;
-    TimeServices time{sound, clock, view, 16, QLocale(QLocale::English, QLocale::UnitedStates)};
+    SettingsModel settings;
+    AlarmSlots alarms{settings};
+    ClockTicker ticker{clock, std::make_unique<FakeTickTimer>()};
+    TimeServices time{{sound, clock, settings, view, ticker}, view, 16, QLocale(QLocale::English, QLocale::UnitedStates)};
 };
 
 const Play AlarmRing{QStringLiteral("ALARM.WAV"), 5, {}};
@@ -90,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LateAlarmTest,
 TEST_F(ClockTickTest, AlarmNotYetDueOrOffIsLeftAlone)
 {
     arm(1, clock.now().addMSecs(1));
-    slot(2) = {false, true, value(clock.now().addSecs(-5)), QStringLiteral("off")};
+    setSlot(2, {false, true, value(clock.now().addSecs(-5)), QStringLiteral("off")});
     tick();
     EXPECT_TRUE(slot(1).on);
     EXPECT_FALSE(slot(2).on);
@@ -141,7 +148,7 @@ TEST_F(ClockTickTest, EmptyMessageRingsWithoutABox)
 
 TEST_F(ClockTickTest, TicksInsideTheAlarmBoxRingNothingTwice)
 {
-    view.plain.chimer = 2;
+    setChimer(2);
     clock.setNow(at(15, 0, 0));
     arm(1, clock.now(), false, QStringLiteral("Meeting"));
     arm(2, clock.now().addSecs(1), false, QStringLiteral("Later"));
@@ -164,7 +171,7 @@ TEST_F(ClockTickTest, TicksInsideTheAlarmBoxRingNothingTwice)
 
 TEST_F(ClockTickTest, FailedSoundSkipsTheRestOfTheTickButTheAlarmStaysDone)
 {
-    view.plain.chimer = 1;
+    setChimer(1);
     clock.setNow(at(9, 0, 0));
     arm(1, clock.now(), false, QStringLiteral("box"));
     arm(2, clock.now(), false);
@@ -235,7 +242,7 @@ class HourlyChimeTest : public ClockTickTest, public ::testing::WithParamInterfa
 TEST_P(HourlyChimeTest, PlaysAtTheTopOfTheHour)
 {
     const ChimeCase c = GetParam();
-    view.plain.chimer = c.mode;
+    setChimer(c.mode);
     clock.setNow(at(c.hour, 0, 0, 5));
     tick();
     EXPECT_EQ(sound.plays(), c.plays);
@@ -255,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ClockTickTest, ChimesOncePerHourAtTheFirstTickOfMinuteZero)
 {
-    view.plain.chimer = 2;
+    setChimer(2);
     clock.setNow(at(14, 0, 30));  // started during minute 0
     tick();
     clock.setNow(at(14, 0, 59, 700));
@@ -272,14 +279,14 @@ TEST_F(ClockTickTest, ChimesOncePerHourAtTheFirstTickOfMinuteZero)
 
 TEST_F(ClockTickTest, ChimeOffLeavesTheFlagAlone)
 {
-    view.plain.chimer = 2;
+    setChimer(2);
     clock.setNow(at(15, 0, 0));
     tick();
-    view.plain.chimer = 0;
+    setChimer(0);
     clock.setNow(at(15, 30, 0));
     tick();
     EXPECT_TRUE(time.hourChimed());
-    view.plain.chimer = 2;
+    setChimer(2);
     clock.setNow(at(15, 0, 59));  // the same hour again: the flag still says chimed
     tick();
     EXPECT_EQ(sound.plays(), QList<Play>{Cuckoo(3)});

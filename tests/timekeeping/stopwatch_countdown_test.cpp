@@ -1,9 +1,11 @@
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tick_timer.h"
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
 #include "timekeeping/stopwatch.h"
+#include "config/settings_model.h"
 #include "timekeeping/time_services.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,11 @@ using Play = FakeSoundOutput::Play;
 
 class TimerModesTest : public ::testing::Test {
 protected:
-    TimerModesTest() { clock.setNow(QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0))); }
+    TimerModesTest()
+    {
+        clock.setNow(QDateTime(QDate(2026, 12, 22), QTime(10, 0, 0)));
+        ticker.setInterval(ClockTickMs);  // as the program starts it
+    }
 
     void tick() { time.LEDClock1Timer(); }
     void advance(qint64 ms)
@@ -32,8 +38,10 @@ protected:
     FakeClock clock;
     FakeSoundOutput sound;
     FakeTimeView view;
+    SettingsModel settings;
+    ClockTicker ticker{clock, std::make_unique<FakeTickTimer>()};
     static constexpr int RunningTick = 16;
-    TimeServices time{sound, clock, view, RunningTick};
+    TimeServices time{{sound, clock, settings, view, ticker}, view, RunningTick};
 };
 
 TEST(SpanText, MinutesOfTheHourSecondsAndMillisecondsWithoutLeadingZeros)
@@ -68,10 +76,10 @@ TEST_F(TimerModesTest, EnteringAndLeavingTheStopwatch)
     EXPECT_EQ(view.mode, TimerMode::Stopwatch);
     EXPECT_EQ(view.readout(), ResetText);
     time.StopwatchStartStop();
-    EXPECT_EQ(view.clockInterval, RunningTick);
+    EXPECT_EQ(ticker.interval(), RunningTick);
     time.StopwatchMenuCommand();
     EXPECT_EQ(view.mode, TimerMode::Clock);
-    EXPECT_EQ(view.clockInterval, ClockTickMs);
+    EXPECT_EQ(ticker.interval(), ClockTickMs);
     EXPECT_FALSE(time.stopwatch().running);
     EXPECT_EQ(time.stopwatch().accumulatedMs, 0);
 }
@@ -83,7 +91,7 @@ TEST_F(TimerModesTest, StartStopKeepsTheCountedTimeAndResetStartsFromZero)
     advance(5000);
     EXPECT_EQ(view.readout(), "00:05/0");
     time.StopwatchStartStop();  // S: stopped at 5 s
-    EXPECT_EQ(view.clockInterval, ClockTickMs);
+    EXPECT_EQ(ticker.interval(), ClockTickMs);
     advance(10000);
     EXPECT_EQ(view.readout(), "00:05/0");  // a stopped stopwatch keeps its time
     time.StopwatchStartStop();
@@ -121,7 +129,7 @@ TEST_F(TimerModesTest, TheReadOutIsRefreshedOnlyInItsMode)
 {
     time.StopwatchMenuCommand();
     time.StopwatchStartStop();
-    view.mode = TimerMode::Clock;  // the check mark gone, as after the clock display was switched off
+    time.CountdownMenuCommand();  // the stopwatch's mode left while it ran
     const qsizetype before = view.readouts.size();
     advance(1000);
     EXPECT_EQ(view.readouts.size(), before);
@@ -259,11 +267,11 @@ TEST_F(TimerModesTest, ClockModeOffStopsBothAndSlowsTheTick)
     enterCountdown(2);
     time.CountdownStart();
     time.SetClockInterval(1);
-    EXPECT_EQ(view.clockInterval, RunningTick);
+    EXPECT_EQ(ticker.interval(), RunningTick);
     time.ClockModeOff();
     EXPECT_FALSE(time.CountdownRunning());
     EXPECT_EQ(time.countdown().endMs, 0);
-    EXPECT_EQ(view.clockInterval, ClockTickMs);
+    EXPECT_EQ(ticker.interval(), ClockTickMs);
     EXPECT_EQ(view.mode, TimerMode::Countdown);  // the check marks stay
 }
 

@@ -1,6 +1,8 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sound_output.h"
+#include "fakes/fake_tick_timer.h"
 #include "fakes/fake_time_view.h"
+#include "config/settings_model.h"
 #include "timekeeping/time_services.h"
 #include "timekeeping/voice_segments.h"
 
@@ -46,7 +48,9 @@ TEST(SayTheTime, PlaysTheRangesOfTheSegmentsFromTheVoiceFile)
     FakeClock clock(QDateTime(QDate(2026, 12, 22), QTime(9, 30, 41)));
     FakeSoundOutput sound;
     FakeTimeView view;
-    TimeServices time(sound, clock, view);
+    SettingsModel settings;
+    ClockTicker ticker(clock, std::make_unique<FakeTickTimer>());
+    TimeServices time({sound, clock, settings, view, ticker}, view);
     time.SayTheTime();
     const std::vector<WaveRange> expected{{16045, 16559}, {14768, 15574}, {3322, 3720}, {9799, 10175}, {13576, 14261}};
     ASSERT_EQ(sound.plays().size(), 1);

@@ -1,6 +1,6 @@
 #include "wallpaper/jpeg_to_bmp.h"
 
-#include "config/user_error.h"
+#include "base/user_error.h"
 #include "wallpaper/bmp_reader.h"
 #include "wallpaper/picture_fixtures.h"
 

@@ -1,7 +1,7 @@
 #include "wallpaper/wallpaper_changer.h"
 
-#include "config/settings.h"
-#include "config/user_error.h"
+#include "config/settings_model.h"
+#include "base/user_error.h"
 #include "fakes/fake_wallpaper_setter.h"
 #include "wallpaper/picture_fixtures.h"
 #include "wallpaper/picture_scan.h"
@@ -16,25 +16,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-class Settings final : public SettingsStore {
-public:
-    SettingValue get(SettingKey key) const override { return m_values.at(int(key.id)); }
-    void set(SettingKey key, const SettingValue& value) override { m_values[int(key.id)] = value; }
-
-private:
-    std::map<int, SettingValue> m_values{{int(SettingId::WallpaperDirectory), QString()},
-                                         {int(SettingId::WallpaperChangeInterval), 0}};
-};
-
 class View final : public WallpaperView {
 public:
-    PictureOrderMarks pictureOrderMarks() const override { return marks; }
     void setDeleteCaption(const QString& caption) override { captions.append(caption); }
     bool confirmDelete() override
     {
@@ -45,7 +33,6 @@ public:
     }
     void reportError(const QString& text) override { errors.append(text); }
 
-    PictureOrderMarks marks{false, true};
     bool answerOk = true;
     std::function<void()> whileAsking;  // what the event loop runs while the box is open
     int confirmations = 0;
@@ -74,6 +61,14 @@ protected:
         ASSERT_TRUE(QDir().mkpath(pictures));
         ASSERT_TRUE(QDir().mkpath(program));
         settings.set({SettingId::WallpaperDirectory}, pictures);
+        order(false, true);
+    }
+
+    // "Wallpaper Random" and "Wallpaper Sequential" (forwards).
+    void order(bool random, bool forwards)
+    {
+        settings.set(SettingId::WallpaperRandom, random);
+        settings.set(SettingId::WallpaperSequential, forwards);
     }
 
     WallpaperChanger& changer()
@@ -106,7 +101,7 @@ protected:
     QTemporaryDir root;
     const QString pictures = root.path() + QStringLiteral("/pictures/");
     const QString program = root.path() + QStringLiteral("/program/");
-    Settings settings;
+    SettingsModel settings;
     View view;
     FakeWallpaperSetter setter;
     WallpaperChanger::RandomDraw draw;
@@ -122,7 +117,7 @@ TEST_F(WallpaperChangerTest, SequentialStartsAtTheFirstOrLastListedPicture)
     ASSERT_EQ(changer().PictureIndex(), 1);
     const QString first = changer().CurrentPicture();
 
-    view.marks = {false, false};
+    order(false, false);
     changer().ResetPictureIndex();
     change();
     EXPECT_EQ(changer().PictureIndex(), 3);
@@ -143,7 +138,7 @@ TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)
     for (int i = 3; i < 12; ++i)
         QFile::remove(pictures + QStringLiteral("p%1.bmp").arg(i, 2, 10, QLatin1Char('0')));
 
-    view.marks = {false, false};
+    order(false, false);
     change();
     EXPECT_EQ(changer().PictureIndex(), 1);
 }
@@ -151,7 +146,7 @@ TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)
 TEST_F(WallpaperChangerTest, RandomOrderWithOnePictureChoosesItEveryTime)
 {
     touch("only.bmp");
-    view.marks = {true, true};
+    order(true, true);
     change();
     change();
     EXPECT_EQ(changer().PictureIndex(), 1);
@@ -164,7 +159,7 @@ TEST_F(WallpaperChangerTest, RandomOrderDrawsAmongTheListedPictures)
     touch("b.bmp");
     QList<int> drawnFrom;
     draw = [&](int n) { drawnFrom.append(n); return 1; };
-    view.marks = {true, false};
+    order(true, false);
     change();
     EXPECT_EQ(drawnFrom, QList<int>{2});
     EXPECT_EQ(changer().PictureIndex(), 2);

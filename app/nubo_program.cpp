@@ -1,0 +1,85 @@
+#include "app/nubo_program.h"
+
+#include "app/form_key_press.h"
+#include "app/popup_menu.h"
+#include "app/user_click.h"
+#include "wallpaper/root_picture.h"
+#include "widgets/led_clock.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+
+// NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
+// in the user's configuration directory for an install the user cannot write to.
+QString bitmapDirectory(const SettingsLocation& location, const QString& programDirectory)
+{
+    return location.portable() ? programDirectory : QFileInfo(location.userFilePath()).absolutePath() + u'/';
+}
+
+double screenRefreshHz()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->refreshRate() : 0;
+}
+
+} // namespace
+
+NuboProgram::NuboProgram(Machine machine)
+    : m_programDirectory(std::move(machine.programDirectory))
+    , m_location(m_programDirectory, UserConfigHome())
+    , m_ticker(machine.clock, std::move(machine.tickTimer))
+    , m_window(m_settings, machine.clock, std::move(machine.tray))
+    , m_session(m_settings, m_location, machine.clock, m_window)
+    , m_batteryView(m_window)
+    , m_timeView(m_window)
+    , m_performanceView(m_window, m_performance)
+    , m_wallpaperView(m_window)
+    , m_battery(machine.battery, m_settings, m_batteryView,
+                [this] { return m_window.components().LEDClock1->width(); })
+    , m_time({machine.sound, machine.clock, m_settings, m_session, m_ticker}, m_timeView,
+             RunningTickMs(screenRefreshHz()))
+    , m_performance(machine.statistics, m_settings, m_performanceView)
+    , m_launcher(m_processStarter)
+    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location}, m_shellView)
+    , m_wallpaperSetter(LoadRootPicture)
+    , m_wallpaper(m_settings, m_wallpaperView, m_wallpaperSetter, bitmapDirectory(m_location, m_programDirectory))
+{
+    m_ticker.setInterval(ClockTickMs);
+    wire();
+}
+
+NuboProgram::~NuboProgram() = default;
+
+CommandSet NuboProgram::commands()
+{
+    return {m_settings, m_window, m_session, m_battery, m_time, m_performance, m_wallpaper, m_shell};
+}
+
+void NuboProgram::wire()
+{
+    // `TimerTick`: the clock's read-out first, then `LEDClock1Timer`.
+    QObject::connect(&m_ticker, &ClockTicker::OnTimer, &m_window, [this] {
+        m_window.components().LEDClock1->showTime(m_ticker.timeOfDay());
+        m_time.LEDClock1Timer();
+    });
+    PopupMenu& menu = m_window.menu();
+    QObject::connect(&menu, &PopupMenu::clicked, &m_window,
+                     [this, &menu](QAction* sender) { UserClick(menu, commands(), sender); });
+    QObject::connect(&m_window, &TForm1::keyTyped, &m_window, [this](QChar key) { FormKeyPress(commands(), key); });
+    QObject::connect(&m_window, &TForm1::titleToggled, &m_window, [this] { m_battery.UpdateBatteryStatus(); });
+    QObject::connect(&m_window, &TForm1::goingToTray, &m_window, [this] { m_time.ClockModeOff(); });
+
+    // The steps of every load: the window's, the stopwatch stopped when the clock is off,
+    // and the user commands given their captions.
+    QObject::connect(&m_session, &SettingsSession::loaded, &m_window, [this] {
+        m_window.SettingsLoaded();
+        if (!m_settings.boolean(SettingId::Clock))
+            m_time.ClockModeOff();
+        m_window.menu().ShowUserOptions(m_settings);
+    });
+    QObject::connect(&m_session, &SettingsSession::reloaded, &m_window,
+                     [this] { m_performance.ApplyLoadedSettings(); });
+}

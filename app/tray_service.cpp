@@ -1,3 +1,0 @@
-#include "app/tray_service.h"
-
-TrayService::~TrayService() = default;

@@ -1,0 +1,301 @@
+#include "platform/x11/x11_window.h"
+
+#include "platform/x11/x11_connection.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QObject>
+#include <QPlatformSurfaceEvent>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// The atoms of the hints, interned once per X connection, all in one round trip.
+struct HintAtoms {
+    xcb_atom_t state = XCB_ATOM_NONE;
+    xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+    xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t frameExtents = XCB_ATOM_NONE;
+};
+
+// Lives as long as the application, whose connection the atoms belong to.
+class HintAtomCache : public QObject {
+public:
+    HintAtomCache(xcb_connection_t* connection, QObject* application)
+        : QObject(application)
+        , connection(connection)
+    {
+        setObjectName(QStringLiteral("nubo-hint-atoms"));
+        static constexpr const char* Names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+                                                "_NET_WM_STATE_SKIP_PAGER", "_NET_FRAME_EXTENTS"};
+        xcb_atom_t* const targets[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager, &atoms.frameExtents};
+        xcb_intern_atom_cookie_t cookies[std::size(Names)];
+        for (std::size_t i = 0; i < std::size(Names); ++i)
+            cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i])), Names[i]);
+        for (std::size_t i = 0; i < std::size(Names); ++i) {
+            XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
+            if (reply)
+                *targets[i] = reply->atom;
+        }
+    }
+
+    xcb_connection_t* const connection;
+    HintAtoms atoms;
+};
+
+const HintAtoms& hintAtoms(xcb_connection_t* connection)
+{
+    auto* cache = qApp->findChild<HintAtomCache*>(QStringLiteral("nubo-hint-atoms"), Qt::FindDirectChildrenOnly);
+    if (!cache || cache->connection != connection) {
+        delete cache;
+        cache = new HintAtomCache(connection, qApp);
+    }
+    return cache->atoms;
+}
+
+// Adds the atoms missing from the window's own _NET_WM_STATE property, which is what a
+// window manager reads when the window is mapped. They are appended rather than the whole
+// property written again: the window manager or Qt may have changed it since it was read,
+// and a rewrite would drop what they put there (a stay-on-top state, say).
+void addToStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                        const xcb_get_property_reply_t* current, const std::vector<xcb_atom_t>& atoms)
+{
+    std::vector<xcb_atom_t> present;
+    const bool atomList = current && current->format == 32 && current->type == XCB_ATOM_ATOM;
+    if (atomList) {
+        const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(current));
+        present.assign(values, values + xcb_get_property_value_length(current) / sizeof(xcb_atom_t));
+    }
+    std::vector<xcb_atom_t> missing;
+    for (xcb_atom_t atom : atoms)
+        if (std::find(present.begin(), present.end(), atom) == present.end())
+            missing.push_back(atom);
+    if (missing.empty())
+        return;
+    // A property of another type cannot be appended to; it is no state list anyway.
+    const bool absent = !current || current->type == XCB_ATOM_NONE;
+    xcb_change_property(connection, atomList || absent ? XCB_PROP_MODE_APPEND : XCB_PROP_MODE_REPLACE, window, state,
+                        XCB_ATOM_ATOM, 32, static_cast<uint32_t>(missing.size()), missing.data());
+}
+
+// Asks the window manager to add the states to a managed window; a window manager
+// overwrites the property of a window it manages, so it has to be asked.
+void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_window_t root, xcb_atom_t state,
+                   xcb_atom_t first, xcb_atom_t second)
+{
+    constexpr uint32_t NetWmStateAdd = 1;
+    constexpr uint32_t SourceApplication = 1;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = state;
+    event.data.data32[0] = NetWmStateAdd;
+    event.data.data32[1] = first;
+    event.data.data32[2] = second;
+    event.data.data32[3] = SourceApplication;
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+}
+
+void applySkipTaskbar(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
+    const HintAtoms& atoms = hintAtoms(connection);
+    if (atoms.state == XCB_ATOM_NONE || atoms.skipTaskbar == XCB_ATOM_NONE || atoms.skipPager == XCB_ATOM_NONE)
+        return;
+    // Both questions in one round trip.
+    const auto stateCookie = xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024);
+    const auto geometryCookie = xcb_get_geometry(connection, id);
+    XcbReply<xcb_get_property_reply_t> state(xcb_get_property_reply(connection, stateCookie, nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    // Both ways every time: the property serves a window not yet mapped (or withdrawn by a
+    // hide), the message a window the manager already holds; each is ignored where it
+    // does not apply.
+    addToStateProperty(connection, id, atoms.state, state.get(), {atoms.skipTaskbar, atoms.skipPager});
+    if (geometry)
+        requestStates(connection, id, geometry->root, atoms.state, atoms.skipTaskbar, atoms.skipPager);
+    xcb_flush(connection);
+}
+
+// Re-applies the hints to a window whenever they may have been lost: when it is shown,
+// when the widget gets a new QWindow, and when that QWindow gets a new native window.
+class SkipTaskbarKeeper : public QObject {
+public:
+    explicit SkipTaskbarKeeper(QWidget* window)
+        : QObject(window)
+        , m_widget(window)
+    {
+        setObjectName(QStringLiteral("nubo-skip-taskbar"));
+        window->installEventFilter(this);
+        watchNativeWindow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool widgetChanged = watched == m_widget
+            && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange);
+        const bool surfaceCreated = watched == m_nativeWindow && event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceCreated;
+        if (widgetChanged || surfaceCreated) {
+            watchNativeWindow();
+            reapply();
+        }
+        return false;
+    }
+
+private:
+    void watchNativeWindow()
+    {
+        QWindow* handle = m_widget->windowHandle();
+        if (handle == m_nativeWindow)
+            return;
+        if (m_nativeWindow)
+            m_nativeWindow->removeEventFilter(this);
+        m_nativeWindow = handle;
+        if (handle)
+            handle->installEventFilter(this);
+    }
+
+    void reapply()
+    {
+        if (m_widget->internalWinId())
+            applySkipTaskbar(m_widget);
+        // Qt rewrites _NET_WM_STATE from its own flags while it maps the window, which
+        // can drop ours; apply them again once that is done. One late application serves
+        // every change that came before it.
+        if (m_lateApplicationQueued)
+            return;
+        m_lateApplicationQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_lateApplicationQueued = false;
+            if (m_widget->internalWinId())
+                applySkipTaskbar(m_widget);
+        }, Qt::QueuedConnection);
+    }
+
+    QWidget* m_widget;  // our parent: outlives us
+    QPointer<QWindow> m_nativeWindow;
+    bool m_lateApplicationQueued = false;
+};
+
+} // namespace
+
+quintptr CurrentNativeWindow(QWidget* window)
+{
+    const quintptr created = window->winId();  // creates the native window if need be
+    const QWindow* handle = window->windowHandle();
+    return handle ? static_cast<quintptr>(handle->winId()) : created;
+}
+
+quintptr ExistingNativeWindow(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() ? static_cast<quintptr>(handle->winId()) : 0;
+}
+
+void SetSkipTaskbar(QWidget* window)
+{
+    if (!window || !X11Connection())
+        return;
+    if (!window->findChild<SkipTaskbarKeeper*>(QStringLiteral("nubo-skip-taskbar"), Qt::FindDirectChildrenOnly))
+        new SkipTaskbarKeeper(window);
+    applySkipTaskbar(window);
+}
+
+QMargins FrameExtents(QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!window || !connection || !window->internalWinId())
+        return {};
+    const xcb_atom_t extents = hintAtoms(connection).frameExtents;
+    if (extents == XCB_ATOM_NONE)
+        return {};
+    const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, id, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!reply || reply->format != 32 || reply->type != XCB_ATOM_CARDINAL
+        || xcb_get_property_value_length(reply.get()) < 4 * 4)
+        return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    // The property lists left, right, top, bottom, in pixels of the screen; Qt places the
+    // window in its own, scaled ones.
+    const qreal ratio = window->devicePixelRatioF();
+    const auto scaled = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
+    return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
+}
+
+class FrameExtentsWatcher::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter(QObject* context, QWidget* window, std::function<void()> changed, xcb_atom_t extents)
+        : m_context(context)
+        , m_window(window)
+        , m_changed(std::move(changed))
+        , m_extents(extents)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->atom != m_extents || !m_window->internalWinId() || !m_window->windowHandle()
+            || notify->window != static_cast<xcb_window_t>(m_window->windowHandle()->winId()))
+            return false;
+        // Qt reads the new extents from this same event; act once it has.
+        QMetaObject::invokeMethod(m_context, m_changed, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QObject* m_context;
+    QWidget* m_window;
+    std::function<void()> m_changed;
+    xcb_atom_t m_extents;
+};
+
+FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> changed)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t extents = hintAtoms(connection).frameExtents;
+    if (extents == XCB_ATOM_NONE)
+        return;
+    m_filter = std::make_unique<Filter>(this, window, std::move(changed), extents);
+    qApp->installNativeEventFilter(m_filter.get());
+}
+
+FrameExtentsWatcher::~FrameExtentsWatcher()
+{
+    if (m_filter)
+        qApp->removeNativeEventFilter(m_filter.get());
+}

@@ -1,0 +1,116 @@
+#include "system/shell_commands.h"
+
+#include "config/settings_model.h"
+#include "config/settings_location.h"
+#include "system/desktop_tools.h"
+#include "platform/launcher.h"
+#include "platform/power_actions.h"
+#include "platform/sound_output.h"
+
+#include <QFile>
+#include <QStringList>
+
+namespace {
+
+constexpr int WarningBeeps = 3;
+
+QString programNames(const std::vector<ProgramCall>& tools)
+{
+    QStringList names;
+    for (const ProgramCall& tool : tools) {
+        if (!names.contains(tool.program))
+            names << tool.program;
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+ShellCommands::ShellCommands(Services services, ShellView& view)
+    : m_services(services)
+    , m_view(view)
+{
+}
+
+AboutInfo ShellCommands::About()
+{
+    return {QStringLiteral("Version " NUBO_VERSION), QStringLiteral(NUBO_HOME_PAGE)};
+}
+
+void ShellCommands::ShowAboutBox()
+{
+    const AboutInfo info = About();
+    m_view.showAboutBox(info, [this, info] { m_services.launcher.open(info.homePage); });
+}
+
+void ShellCommands::warnBeforePowerAction()
+{
+    if (!m_services.settings.boolean(SettingId::Sound))
+        return;
+    for (int i = 0; i < WarningBeeps; ++i)
+        m_services.sound.beep();
+}
+
+void ShellCommands::SuspendCommand()
+{
+    if (!m_view.confirm(QStringLiteral("Nubo! Suspend"), QStringLiteral("Do you want to Suspend this Laptop ?")))
+        return;
+    warnBeforePowerAction();
+    // The machine sleeps after the beeps have sounded, not during them.
+    m_services.sound.afterBeeps([this] { m_services.power.suspend(true); });
+}
+
+void ShellCommands::ShutDownCommand()
+{
+    if (!m_view.confirm(QStringLiteral("Nubo! Exit Windows"), QStringLiteral("Do you want to Exit Windows ?")))
+        return;
+    warnBeforePowerAction();
+    m_services.sound.afterBeeps([this] { m_services.power.powerOff(true); });
+}
+
+void ShellCommands::RunCommand()
+{
+    QString command = m_services.settings.text(SettingId::LastRun);
+    if (!m_view.InputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), command))
+        return;
+    m_services.settings.set({SettingId::LastRun}, command);
+    m_services.launcher.LaunchCommand(command);
+}
+
+void ShellCommands::launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound)
+{
+    if (const auto tool = m_services.launcher.firstAvailable(tools))
+        m_services.launcher.launchProgram(*tool);
+    else
+        m_view.showMessage(noneFound.arg(programNames(tools)));
+}
+
+void ShellCommands::VolumeControl()
+{
+    launchFirstTool(VolumeControlTools(),
+                    QStringLiteral("No volume control was found. Install one of these: %1."));
+}
+
+void ShellCommands::DateTimeSettings()
+{
+    launchFirstTool(DateTimeSettingsTools(),
+                    QStringLiteral("No date and time settings were found. Install one of these: %1."));
+}
+
+void ShellCommands::EditConfiguration()
+{
+    // The file the next load reads and the next save writes; an editor cannot open a
+    // file that does not exist, so a missing one starts as an empty section.
+    const QString path = m_services.settingsFile.writePath();
+    if (!QFile::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::NewOnly))
+            file.write("[NUBO]\n");
+    }
+    m_services.launcher.open(path);
+}
+
+void ShellCommands::RunUserCommand(int n)
+{
+    m_services.launcher.LaunchCommand(m_services.settings.text({SettingId::UserCommand, n}));
+}

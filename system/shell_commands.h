@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/launcher.h"
+#include "system/system_commands.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class PowerActions;
+class SettingsLocation;
+class SettingsModel;
+class SoundOutput;
+
+// What the about box shows beside its fixed texts.
+struct AboutInfo {
+    QString version;   // "Version 0.1", from the build
+    QString homePage;  // the address "&Go to Home Page" opens
+};
+
+// What the system commands show through the main window.
+class ShellView {
+public:
+    virtual ~ShellView() = default;
+    // A box with the text and the buttons OK and Cancel; true for OK.
+    virtual bool confirm(const QString& caption, const QString& text) = 0;
+    // The one-line prompt. OK stores the typed text in `value` and returns true;
+    // Cancel leaves `value` unchanged and returns false.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
+    // An information box with an OK button.
+    virtual void showMessage(const QString& text) = 0;
+    // The about box, modal; its "&Go to Home Page" button runs goToHomePage.
+    virtual void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) = 0;
+};
+
+// The system commands: suspend and power off through the power actions, everything
+// else through the launcher. The "&Run..." text and the user commands are the user's
+// own command lines; the settings file and the home page are handed over whole.
+class ShellCommands final : public SystemCommands {
+public:
+    struct Services {
+        PowerActions& power;
+        SoundOutput& sound;
+        Launcher& launcher;
+        SettingsModel& settings;  // "Sound", "Last Run", "UserCommand01" ... "UserCommand09"
+        const SettingsLocation& settingsFile;
+    };
+
+    ShellCommands(Services services, ShellView& view);
+
+    void ShowAboutBox() override;
+    void SuspendCommand() override;
+    void ShutDownCommand() override;
+    void RunCommand() override;
+    void VolumeControl() override;
+    void DateTimeSettings() override;
+    void EditConfiguration() override;
+    void RunUserCommand(int n) override;
+
+    static AboutInfo About();
+
+private:
+    // The three beeps before a power action, when operational sounds are on.
+    void warnBeforePowerAction();
+    // Starts the first of the tools that exists; none: noneFound with %1 the tools' names.
+    void launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound);
+
+    Services m_services;
+    ShellView& m_view;
+};

@@ -1,0 +1,218 @@
+#include "system/shell_commands.h"
+
+#include "config/settings_model.h"
+#include "config/settings_location.h"
+#include "platform/launcher.h"
+
+#include "fakes/fake_power_actions.h"
+#include "fakes/fake_process_starter.h"
+#include "fakes/fake_sound_output.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+// Answers the boxes as the test says and records what was shown.
+class ScriptedShellView final : public ShellView {
+public:
+    bool confirmAnswer = true;
+    std::optional<QString> promptReply;  // nullopt: Cancel
+    QStringList shown;
+    std::function<void()> homePageButton;
+
+    bool confirm(const QString& caption, const QString& text) override
+    {
+        shown << "confirm: " + caption + " | " + text;
+        return confirmAnswer;
+    }
+    bool InputQuery(const QString& caption, const QString& prompt, QString& value) override
+    {
+        shown << "prompt: " + caption + " | " + prompt + " | " + value;
+        if (!promptReply)
+            return false;
+        value = *promptReply;
+        return true;
+    }
+    void showMessage(const QString& text) override { shown << "message: " + text; }
+    void showAboutBox(const AboutInfo& info, const std::function<void()>& goToHomePage) override
+    {
+        shown << "about: " + info.version + " | " + info.homePage;
+        homePageButton = goToHomePage;
+    }
+};
+
+class ShellCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_settings.set({SettingId::LastRun}, QString());
+        for (int n = 1; n <= 9; ++n)
+            m_settings.set({SettingId::UserCommand, n}, QString::number(n));
+    }
+
+    QString programDirectory() const { return m_dir.path() + "/my \"odd\" $dir/"; }
+
+    QTemporaryDir m_dir;
+    FakePowerActions m_power;
+    FakeSoundOutput m_sound;
+    FakeProcessStarter m_starter;
+    QStringList m_reported;
+    Launcher m_launcher{m_starter, [this](const QString& line) { m_reported << line; }};
+    SettingsModel m_settings;
+    SettingsLocation m_location{programDirectory(), m_dir.path() + "/config", [](const QString&) { return true; }};
+    ScriptedShellView m_view;
+    ShellCommands m_commands{{m_power, m_sound, m_launcher, m_settings, m_location}, m_view};
+};
+
+TEST_F(ShellCommandsTest, PowerActionsAskFirstAndBeepThreeTimesWhenSoundsAreOn)
+{
+    struct Row {
+        void (ShellCommands::*command)();
+        bool confirmed;
+        bool sounds;
+        QString confirmation;
+        QStringList calls;
+        int beeps;
+    };
+    const QString suspendBox = "confirm: Nubo! Suspend | Do you want to Suspend this Laptop ?";
+    const QString shutDownBox = "confirm: Nubo! Exit Windows | Do you want to Exit Windows ?";
+    const Row rows[] = {
+        {&ShellCommands::SuspendCommand, true, true, suspendBox, {"Suspend(true)"}, 3},
+        {&ShellCommands::SuspendCommand, true, false, suspendBox, {"Suspend(true)"}, 0},
+        {&ShellCommands::SuspendCommand, false, true, suspendBox, {}, 0},
+        {&ShellCommands::ShutDownCommand, true, true, shutDownBox, {"PowerOff(true)"}, 3},
+        {&ShellCommands::ShutDownCommand, true, false, shutDownBox, {"PowerOff(true)"}, 0},
+        {&ShellCommands::ShutDownCommand, false, true, shutDownBox, {}, 0},
+    };
+    for (const Row& row : rows) {
+        FakePowerActions power;
+        FakeSoundOutput sound;
+        ScriptedShellView view;
+        view.confirmAnswer = row.confirmed;
+        m_settings.set(SettingId::Sound, row.sounds);
+        ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
+        (commands.*row.command)();
+        EXPECT_EQ(view.shown, QStringList{row.confirmation});
+        EXPECT_EQ(power.calls(), row.calls) << qPrintable(row.confirmation);
+        EXPECT_EQ(sound.beeps(), row.beeps) << qPrintable(row.confirmation);
+    }
+}
+
+// The beeps sound in the background: the machine is asked to sleep or go off once they have.
+TEST_F(ShellCommandsTest, PowerActionsWaitForTheirBeeps)
+{
+    for (auto [command, call] : {std::pair{&ShellCommands::SuspendCommand, "Suspend(true)"},
+                                 std::pair{&ShellCommands::ShutDownCommand, "PowerOff(true)"}}) {
+        FakePowerActions power;
+        FakeSoundOutput sound;
+        sound.holdBeeps = true;
+        ScriptedShellView view;
+        view.confirmAnswer = true;
+        view.sounds = true;
+        ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
+        (commands.*command)();
+        EXPECT_EQ(sound.beeps(), 3);
+        EXPECT_TRUE(power.calls().isEmpty()) << call;
+        sound.endBeeps();
+        EXPECT_EQ(power.calls(), QStringList{call});
+    }
+}
+
+TEST_F(ShellCommandsTest, RunRemembersTheConfirmedTextAndRunsItThroughTheShell)
+{
+    m_settings.set({SettingId::LastRun}, QString("touch /tmp/before"));
+    m_view.promptReply = "touch '/tmp/my file' && echo \"$HOME\"";
+    m_commands.RunCommand();
+    EXPECT_EQ(m_view.shown, QStringList{"prompt: Nubo to Run! | Command to Run | touch /tmp/before"});
+    EXPECT_EQ(m_settings.get({SettingId::LastRun}), SettingValue(*m_view.promptReply));
+    const std::vector<ProgramCall> expected = {{CommandShell, {"-c", "--", *m_view.promptReply}}};
+    EXPECT_EQ(m_starter.started, expected);
+
+    // OK on the unchanged text starts the same command again.
+    m_view.promptReply = std::get<QString>(m_settings.get({SettingId::LastRun}));
+    m_commands.RunCommand();
+    ASSERT_EQ(m_starter.started.size(), 2u);
+    EXPECT_EQ(m_starter.started[1], expected[0]);
+}
+
+TEST_F(ShellCommandsTest, CancelInTheRunPromptChangesAndStartsNothing)
+{
+    m_settings.set({SettingId::LastRun}, QString("xterm"));
+    m_view.promptReply.reset();
+    m_commands.RunCommand();
+    EXPECT_EQ(m_settings.get({SettingId::LastRun}), SettingValue(QString("xterm")));
+    EXPECT_TRUE(m_starter.started.empty());
+}
+
+TEST_F(ShellCommandsTest, UserCommandsAreTheUsersCommandLines)
+{
+    m_settings.set({SettingId::UserCommand, 4}, QString("thunderbird -compose \"to=me@example.org\""));
+    m_commands.RunUserCommand(4);
+    m_commands.RunUserCommand(7);  // never configured: its command is its digit
+    const std::vector<ProgramCall> expected = {
+        {CommandShell, {"-c", "--", "thunderbird -compose \"to=me@example.org\""}},
+        {CommandShell, {"-c", "--", "7"}},
+    };
+    EXPECT_EQ(m_starter.started, expected);
+}
+
+TEST_F(ShellCommandsTest, VolumeAndDateTimeStartTheFirstToolFoundOrSaySoInABox)
+{
+    m_commands.VolumeControl();
+    m_commands.DateTimeSettings();
+    EXPECT_TRUE(m_starter.started.empty());
+    ASSERT_EQ(m_view.shown.size(), 2);
+    EXPECT_TRUE(m_view.shown[0].startsWith("message: No volume control was found. Install one of these: pavucontrol,"));
+    EXPECT_TRUE(m_view.shown[1].startsWith("message: No date and time settings were found. Install one of these: "
+                                           "gnome-control-center,"));
+
+    m_starter.onPath = {"pavucontrol-qt", "lxqt-admin-time"};
+    m_commands.VolumeControl();
+    m_commands.DateTimeSettings();
+    const std::vector<ProgramCall> expected = {{"pavucontrol-qt", {}}, {"lxqt-admin-time", {}}};
+    EXPECT_EQ(m_starter.started, expected);
+}
+
+TEST_F(ShellCommandsTest, EditConfigurationOpensTheSettingsFileAsOneArgument)
+{
+    ASSERT_TRUE(QDir().mkpath(programDirectory()));
+    m_commands.EditConfiguration();
+    const QString path = programDirectory() + "NUBO.INI";
+    const std::vector<ProgramCall> expected = {{DesktopOpener, {path}}};
+    EXPECT_EQ(m_starter.started, expected);
+    // A missing file is made, so that the editor has something to open.
+    QFile made(path);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_EQ(made.readAll(), "[NUBO]\n");
+}
+
+TEST_F(ShellCommandsTest, EditConfigurationOpensTheFileTheLoadReadsWhateverItsCase)
+{
+    ASSERT_TRUE(QDir().mkpath(programDirectory()));
+    QFile old(programDirectory() + "Nubo.ini");
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("[NUBO]\nTop=3\n");
+    old.close();
+    m_commands.EditConfiguration();
+    const std::vector<ProgramCall> expected = {{DesktopOpener, {programDirectory() + "Nubo.ini"}}};
+    EXPECT_EQ(m_starter.started, expected);
+    EXPECT_EQ(m_location.readPath(), programDirectory() + "Nubo.ini");
+}
+
+TEST_F(ShellCommandsTest, TheAboutBoxOpensTheHomePageWhole)
+{
+    m_commands.ShowAboutBox();
+    const AboutInfo about = ShellCommands::About();
+    ASSERT_EQ(m_view.shown, QStringList{"about: " + about.version + " | " + about.homePage});
+    EXPECT_TRUE(about.version.startsWith("Version ")) << qPrintable(about.version);
+    EXPECT_TRUE(m_starter.started.empty());
+    m_view.homePageButton();
+    const std::vector<ProgramCall> expected = {{DesktopOpener, {about.homePage}}};
+    EXPECT_EQ(m_starter.started, expected);
+}
+
+} // namespace

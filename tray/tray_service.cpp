@@ -1,0 +1,3 @@
+#include "tray/tray_service.h"
+
+TrayService::~TrayService() = default;
