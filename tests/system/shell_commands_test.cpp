@@ -112,7 +112,7 @@ TEST_F(ShellCommandsTest, PowerActionsWaitForTheirBeeps)
         sound.holdBeeps = true;
         ScriptedShellView view;
         view.confirmAnswer = true;
-        view.sounds = true;
+        m_settings.set(SettingId::Sound, true);
         ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
         (commands.*command)();
         EXPECT_EQ(sound.beeps(), 3);
