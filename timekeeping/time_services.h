@@ -5,6 +5,7 @@
 #include "timekeeping/missed_alarms.h"
 #include "timekeeping/stopwatch.h"
 #include "timekeeping/time_commands.h"
+#include "timekeeping/wall_clock_jumps.h"
 
 #include <QLocale>
 #include <QObject>
@@ -60,6 +61,12 @@ public:
     // alarm is moved on or switched off and saved before it sounds, the countdown ended
     // before its bell, the hour marked chimed before the chime: a tick that runs inside
     // a message box of an earlier one rings nothing twice.
+    //
+    // A due alarm rings and shows its message whatever its save or its sound did; their
+    // errors are raised after the message (UserError), and the rest of the tick is then
+    // skipped. A daily alarm days behind moves to its next time in one step. When the wall
+    // clock jumps ahead by more than a day, the alarms it passed over are told as after a
+    // sleep; when it jumps back by more than a day, the alarms it moved are set back.
     void LEDClock1Timer();
 
     // logind's PrepareForSleep: true before the machine sleeps, false after it woke.
@@ -92,6 +99,8 @@ private:
     void refreshCountdown();
     void updateTitle(qint64 nowMs, const QTime& timeOfDay);
     void runAlarmSlots();
+    // After a jump back by backDays; returns whether a slot changed.
+    bool setBackAfterJump(double now, double backDays);
     void updateTrayTip(qint64 nowMs, const QTime& timeOfDay);
     void hourlyChime(const QTime& timeOfDay);
     void stopBoth();
@@ -122,4 +131,14 @@ private:
     qint64 m_titleSecond = -1;  // the second (since 1970) the title shows
     qint64 m_tipMinute = -1;    // the minute (since 1970) whose tip was built
     MissedAlarms m_missed;
+    WallClockJumps m_jumps;
+    // The alarms that a jump of the clock ahead passed over: as they were and as the jump
+    // left them.
+    struct PassedOver {
+        int index;
+        double timeBefore;
+        bool onAfter;
+        double timeAfter;
+    };
+    std::vector<PassedOver> m_passedOver;
 };
