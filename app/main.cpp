@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -127,9 +128,11 @@ int main(int argc, char** argv)
     // only saves the session; it ends the program itself when the session ends.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1,
                      [&program] { program.session().SaveForEndOfSession(); });
+    HoldErrorBoxes();
     FormCreate(program);
     if (endCode)
         return *endCode;
     Form1.show();
+    QTimer::singleShot(0, &Form1, [] { ShowHeldErrorBoxes(); });
     return app.exec();
 }
