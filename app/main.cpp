@@ -111,6 +111,7 @@ int main(int argc, char** argv)
     ProcStatisticsSource statistics;
     NuboProgram program({battery, sound, clock, statistics, programDirectory});
     TForm1& Form1 = program.window();
+    sound.setSoundWait(program.soundWait());
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&program] { program.battery().UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
                      [&program](bool start) { program.timeServices().PrepareForSleep(start); });

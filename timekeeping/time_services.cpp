@@ -79,8 +79,7 @@ double TimeServices::nowValue() const
 
 void TimeServices::LEDClock1Timer()
 {
-    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
-        m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
+    refreshStopwatch();
     if (m_countdown.running && m_mode == TimerMode::Countdown)
         refreshCountdown();
 
@@ -94,6 +93,12 @@ void TimeServices::LEDClock1Timer()
     const QString missed = m_missed.takeReport(m_locale);
     if (!missed.isEmpty())
         m_view.showMessage(missed);
+}
+
+void TimeServices::refreshStopwatch()
+{
+    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
+        m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
 }
 
 // The countdown ends at the tick after the read-out reached zero: the bell then

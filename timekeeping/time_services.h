@@ -69,6 +69,10 @@ public:
     // sleep; when it jumps back by more than a day, the alarms it moved are set back.
     void LEDClock1Timer();
 
+    // The running stopwatch's read-out from the time now, as the tick's first step does;
+    // nothing else of the tick.
+    void refreshStopwatch();
+
     // logind's PrepareForSleep: true before the machine sleeps, false after it woke.
     void PrepareForSleep(bool start);
 
