@@ -1,5 +1,6 @@
 #include "widgets/neato_meter.h"
 
+#include "widgets/led_surface.h"
 #include "widgets/tile_draw.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,13 +30,53 @@ void invertRect(QPainter& painter, const QRect& r)
     painter.setCompositionMode(oldMode);
 }
 
+// The smallest rectangle holding every pixel in which two pictures differ; all of the
+// second one when their sizes differ.
+QRect changedRect(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return after.rect();
+    int left = after.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        int x = 0;
+        while (x < after.width() && was[x] == is[x])
+            ++x;
+        if (x == after.width())
+            continue;
+        int last = after.width() - 1;
+        while (was[last] == is[last])
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 TNeatoMeter::TNeatoMeter(QWidget* parent)
     : TMeterBase(parent)
+    , m_surface(CreateLedSurface(*this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(180, 25);
+}
+
+TNeatoMeter::~TNeatoMeter() = default;
+
+void TNeatoMeter::setSurface(std::unique_ptr<LedSurface> surface)
+{
+    m_surface = std::move(surface);
+    m_painted = false;
+    update();
 }
 
 void TNeatoMeter::setBevelDepth(int depth)
@@ -96,22 +138,74 @@ void TNeatoMeter::setUseFontColor(bool use)
 
 // Composed in an image of our own and copied in one step: the inverted tiles need a
 // raster operation on what was drawn, whatever device the widget is painted on.
-void TNeatoMeter::paintEvent(QPaintEvent*)
+void TNeatoMeter::compose(QImage& image) const
 {
-    QImage image(width(), height(), QImage::Format_RGB32);
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (image.size() != device || image.format() != QImage::Format_RGB32)
+        image = QImage(device, QImage::Format_RGB32);
     if (image.isNull())
         return;
+    image.setDevicePixelRatio(ratio);
     // Fonts sized in points must come out as large as on the widget's own screen.
     image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    {
-        QPainter canvas(&image);
-        QRect r = rect();
-        drawBorder(canvas, r);
-        drawBevel(canvas, r);
-        DrawContent(canvas, r);
+    QPainter canvas(&image);
+    QRect r = rect();
+    drawBorder(canvas, r);
+    drawBevel(canvas, r);
+    DrawContent(canvas, r);
+}
+
+void TNeatoMeter::paintEvent(QPaintEvent* event)
+{
+    compose(m_frame);
+    if (m_frame.isNull())
+        return;
+    QPainter(this).drawImage(QPointF(0, 0), m_frame);
+    m_painted = true;
+    m_surface->painted(m_frame, event->region());
+}
+
+void TNeatoMeter::valueChanged()
+{
+    if (!m_painted) {
+        update();
+        return;
     }
-    QPainter(this).drawImage(0, 0, image);
+    compose(m_nextFrame);
+    if (m_nextFrame.isNull()) {
+        update();
+        return;
+    }
+    const QRect changed = changedRect(m_frame, m_nextFrame);
+    m_frame.swap(m_nextFrame);
+    if (!changed.isEmpty())
+        m_surface->show(m_frame, {&changed, 1});
+}
+
+void TNeatoMeter::resizeEvent(QResizeEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::resizeEvent(event);
+}
+
+void TNeatoMeter::moveEvent(QMoveEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::moveEvent(event);
+}
+
+void TNeatoMeter::showEvent(QShowEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::showEvent(event);
+}
+
+void TNeatoMeter::hideEvent(QHideEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::hideEvent(event);
 }
 
 void TNeatoMeter::drawBorder(QPainter& painter, QRect& r) const

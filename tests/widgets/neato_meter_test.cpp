@@ -1,5 +1,7 @@
 #include "widgets/neato_meter_test_support.h"
 
+#include "fakes/fake_led_surface.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
@@ -216,6 +218,77 @@ TEST(NeatoMeterRepaint, FillEdgeFollowsCompletedWhenPercentStays)
     EXPECT_EQ(meter.percent(), 50);
     EXPECT_GT(shown.counter.paints, 0);
     EXPECT_EQ(renderMeter(meter).pixel(100, 1), rgb(clBlue));
+}
+
+// --- a new value on its own way ---------------------------------------------------------
+
+// The window's CPU bar, 72 x 2 and refreshed every second, on a surface that records what
+// it is handed.
+class CpuBarOnSurface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        meter.setSurface(std::make_unique<FakeLedSurface>(calls));
+        meter.installEventFilter(&counter);
+        meter.resize(72, 2);
+        meter.setBevelType(TNeatoMeter::btNone);
+        meter.setShowPercent(false);
+        meter.setForeColor(clRed);
+        meter.setBackColor(clAqua);
+        meter.show();
+        settle();
+        ASSERT_FALSE(calls.painted.empty()) << "the first picture comes with the first paint";
+        calls = {};
+        counter.paints = 0;
+    }
+
+    FakeLedSurface::Calls calls;
+    PaintCounter counter;
+    TNeatoMeter meter;
+};
+
+TEST_F(CpuBarOnSurface, ANewValueSendsOnlyThePixelsBetweenTheEdgesWithoutARepaint)
+{
+    // 50 % fills 36 columns, 75 % 54: columns 36 to 53 change colour.
+    meter.setCompleted(75);
+    settle();
+    ASSERT_EQ(calls.shown.size(), 1u);
+    EXPECT_EQ(calls.shown[0], QRegion(36, 0, 18, 2));
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+
+    meter.setCompleted(10);
+    ASSERT_EQ(calls.shown.size(), 2u);
+    EXPECT_EQ(calls.shown[1], QRegion(7, 0, 47, 2));
+    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+}
+
+TEST_F(CpuBarOnSurface, AValueThatMovesNoPixelOrRepeatsSendsNothing)
+{
+    meter.setTotal(200);
+    meter.setCompleted(100);
+    settle();
+    calls = {};
+    // 100 and 101 of 200 both fill 36 of 72 columns.
+    meter.setCompleted(101);
+    meter.setCompleted(101);
+    settle();
+    EXPECT_TRUE(calls.shown.empty());
+    EXPECT_EQ(counter.paints, 0);
+}
+
+TEST_F(CpuBarOnSurface, ANewLookRepaintsTheWholeAndTheNextValueIsDrawnInIt)
+{
+    meter.setForeColor(clBlue);
+    settle();
+    EXPECT_TRUE(calls.shown.empty());
+    EXPECT_EQ(counter.paints, 1);
+    ASSERT_FALSE(calls.painted.empty());
+    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+
+    meter.setCompleted(80);
+    ASSERT_EQ(calls.shown.size(), 1u);
+    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
 }
 
 // --- plain-colour painting ------------------------------------------------------------
