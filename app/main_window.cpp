@@ -100,6 +100,9 @@ TForm1::TForm1(BatteryMonitor& battery, SoundOutput& sound, const Clock& clock, 
     createComponents();
     m_settings = std::make_unique<BoundSettings>(settingsBindings());
     m_performance = std::make_unique<PerformanceMonitor>(statistics, *m_settings, *this);
+    // The statistics refresh counts the clock's seconds: one wake-up a second for both.
+    m_performance->FollowClockSeconds(LEDClock1->lastShown());
+    connect(LEDClock1, &TLEDClock::OnTimer, this, [this] { m_performance->ClockTick(LEDClock1->lastShown()); });
     m_shell = std::make_unique<ShellCommands>(
         ShellCommands::Services{m_powerActions, m_sound, m_launcher, *m_settings, m_settingsLocation}, *this);
     // NuboWall.bmp lives beside the settings: in the program directory of a portable copy,
