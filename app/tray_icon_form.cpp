@@ -22,6 +22,10 @@ TTrayIconForm::TTrayIconForm(std::unique_ptr<TrayService> service, QWidget* pare
     , m_notifier(*m_service, [this] { return ExistingNativeWindow(this); })
 {
     connect(m_service.get(), &TrayService::pressed, this, &TTrayIconForm::openPopupMenuAtCursor);
+    connect(m_service.get(), &TrayService::unavailable, this, [this] {
+        m_notifier.trayUnavailable();
+        startRetryIfWaiting();
+    });
     m_retryTimer.setInterval(std::chrono::seconds(2));
     connect(&m_retryTimer, &QTimer::timeout, this, &TTrayIconForm::retryTray);
 }

@@ -130,6 +130,29 @@ TEST(TrayIconForm, ShowsTheIconOnceTheTrayAppears)
     EXPECT_FALSE(f.form.retryingTray()) << "once shown, the retries stop";
 }
 
+// The desktop's area answers the first add only after the window's first appearance.
+TEST(TrayIconForm, AnAreaFoundMissingAfterTheAddIsTriedAgainUntilItAppears)
+{
+    FormWithFakeTray f;
+    f.form.setTrayRetry(10ms, 50);
+    f.tray->setAvailable(false);
+    f.tray->answerNextAddLater();
+    f.form.AddTrayIcon(990, f.mainIcon, "t");
+    EXPECT_TRUE(f.form.trayShown());
+    EXPECT_FALSE(f.form.retryingTray());
+
+    f.tray->answerUnavailable();
+    EXPECT_FALSE(f.form.trayShown());
+    EXPECT_TRUE(f.form.retryingTray());
+    ASSERT_TRUE(processUntil([&] { return f.tray->requests.size() >= 2; }));
+    f.form.SetTrayTip("Battery");
+    f.tray->setAvailable(true);
+    EXPECT_TRUE(processUntil([&] { return f.tray->shown(); }));
+    EXPECT_EQ(f.tray->requests.first(), "add mainicon \"t\" (unknown)");
+    EXPECT_EQ(f.tray->requests.last(), "add mainicon \"Battery\"");
+    EXPECT_FALSE(f.form.retryingTray());
+}
+
 TEST(TrayIconForm, GivesUpAfterTheLastAttempt)
 {
     FormWithFakeTray f;
