@@ -173,15 +173,56 @@ void TNeatoMeter::valueChanged()
         update();
         return;
     }
-    compose(m_nextFrame);
-    if (m_nextFrame.isNull()) {
-        update();
-        return;
+    QRect changed;
+    if (!moveFillEdge(changed)) {
+        compose(m_nextFrame);
+        if (m_nextFrame.isNull()) {
+            update();
+            return;
+        }
+        changed = changedRect(m_frame, m_nextFrame);
+        m_frame.swap(m_nextFrame);
     }
-    const QRect changed = changedRect(m_frame, m_nextFrame);
-    m_frame.swap(m_nextFrame);
     if (!changed.isEmpty())
         m_surface->show(m_frame, {&changed, 1});
+}
+
+// Once a second a painter on the picture would touch far more code than the few pixels it
+// changes, and at that rate the code comes from memory, not from the caches.
+bool TNeatoMeter::moveFillEdge(QRect& changed)
+{
+    if (!m_bitmap.isNull() || !displayText().isEmpty())
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    const int scale = int(ratio);
+    if (scale != ratio || m_frame.devicePixelRatio() != ratio || m_frame.size() != size() * scale
+        || m_frame.format() != QImage::Format_RGB32)
+        return false;
+    const auto [filled, empty] = fillParts(contentRect());
+    int left = m_frame.width();
+    int right = -1;
+    int top = m_frame.height();
+    int bottom = -1;
+    const auto fill = [&](const QRect& logical, QRgb color) {
+        const QRect device = QRect(logical.topLeft() * scale, logical.size() * scale) & m_frame.rect();
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_frame.scanLine(y));
+            for (int x = device.left(); x <= device.right(); ++x) {
+                if (line[x] == color)
+                    continue;
+                line[x] = color;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    };
+    fill(filled, ColorToQColor(foreColor()).rgb());
+    if (percent() < 100)
+        fill(empty, ColorToQColor(backColor()).rgb());
+    changed = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return true;
 }
 
 void TNeatoMeter::resizeEvent(QResizeEvent* event)
@@ -241,9 +282,18 @@ void TNeatoMeter::drawBevel(QPainter& painter, QRect& r) const
     }
 }
 
-void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
+QRect TNeatoMeter::contentRect() const
 {
-    const QString text = displayText();
+    QRect r = rect();
+    if (borderStyle() == bsSingle)
+        r.adjust(1, 1, -1, -1);
+    if (m_bevelDepth > 0 && m_bevelType != btNone)
+        r.adjust(m_bevelDepth, m_bevelDepth, -m_bevelDepth, -m_bevelDepth);
+    return r;
+}
+
+TNeatoMeter::FillParts TNeatoMeter::fillParts(const QRect& r) const
+{
     const int w = std::max(r.width(), 0);
     const int h = std::max(r.height(), 0);
     // A negative amount (or a negative Total) must not push the fill out over the frame.
@@ -258,26 +308,29 @@ void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
     const int right = left + w;
     const int bottom = top + h;
 
-    QRect filled;
-    QRect empty;
     switch (m_direction) {
     case mdLeftToRight:
-        filled = QRect(QPoint(left, top), QPoint(left + a - 1, bottom - 1));
-        empty = QRect(QPoint(left + a, top), QPoint(right - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(left, top), QPoint(left + a - 1, bottom - 1)),
+                QRect(QPoint(left + a, top), QPoint(right - 1, bottom - 1))};
     case mdRightToLeft:
-        filled = QRect(QPoint(right - a, top), QPoint(right - 1, bottom - 1));
-        empty = QRect(QPoint(left, top), QPoint(right - a - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(right - a, top), QPoint(right - 1, bottom - 1)),
+                QRect(QPoint(left, top), QPoint(right - a - 1, bottom - 1))};
     case mdTopToBottom:
-        filled = QRect(QPoint(left, top), QPoint(right - 1, top + c - 1));
-        empty = QRect(QPoint(left, top + c), QPoint(right - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(left, top), QPoint(right - 1, top + c - 1)),
+                QRect(QPoint(left, top + c), QPoint(right - 1, bottom - 1))};
     case mdBottomToTop:
-        filled = QRect(QPoint(left, bottom - c), QPoint(right - 1, bottom - 1));
-        empty = QRect(QPoint(left, top), QPoint(right - 1, bottom - c - 1));
-        break;
+        return {QRect(QPoint(left, bottom - c), QPoint(right - 1, bottom - 1)),
+                QRect(QPoint(left, top), QPoint(right - 1, bottom - c - 1))};
     }
+    return {};
+}
+
+void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
+{
+    const QString text = displayText();
+    const auto [filled, empty] = fillParts(r);
+    const int w = std::max(r.width(), 0);
+    const int h = std::max(r.height(), 0);
 
     QFont font = this->font();
     font.setStyleStrategy(QFont::NoAntialias);
@@ -286,7 +339,7 @@ void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
     if (m_bitmap.isNull())
         drawPlainContent(painter, text, filled, empty);
     else
-        drawBitmapContent(painter, text, QRect(left, top, w, h), filled, empty);
+        drawBitmapContent(painter, text, QRect(r.left(), r.top(), w, h), filled, empty);
 }
 
 // Both halves centre the text on the same point, so it reads in BackColor on the fill

@@ -86,8 +86,21 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The parts of the content rectangle on either side of the fill edge.
+    struct FillParts {
+        QRect filled;
+        QRect empty;
+    };
+
     // The whole meter in device pixels; null when there was no memory for it.
     void compose(QImage& image) const;
+    // The kept picture brought to the new value where plain colours without a text allow
+    // it (and the device pixel ratio is whole), with `changed` the device pixels that
+    // changed; false where the meter must be composed anew.
+    bool moveFillEdge(QRect& changed);
+    // Inside the border and the bevel.
+    QRect contentRect() const;
+    FillParts fillParts(const QRect& r) const;
     void drawBorder(QPainter& painter, QRect& r) const;
     void drawBevel(QPainter& painter, QRect& r) const;
     void DrawContent(QPainter& painter, const QRect& r) const;

@@ -255,12 +255,15 @@ TEST_F(CpuBarOnSurface, ANewValueSendsOnlyThePixelsBetweenTheEdgesWithoutARepain
     ASSERT_EQ(calls.shown.size(), 1u);
     EXPECT_EQ(calls.shown[0], QRegion(36, 0, 18, 2));
     EXPECT_EQ(counter.paints, 0);
-    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+    // A render paints, and hands its picture over too: the one shown is taken first.
+    QImage shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
 
     meter.setCompleted(10);
     ASSERT_EQ(calls.shown.size(), 2u);
     EXPECT_EQ(calls.shown[1], QRegion(7, 0, 47, 2));
-    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+    shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
 }
 
 TEST_F(CpuBarOnSurface, AValueThatMovesNoPixelOrRepeatsSendsNothing)
@@ -284,11 +287,83 @@ TEST_F(CpuBarOnSurface, ANewLookRepaintsTheWholeAndTheNextValueIsDrawnInIt)
     EXPECT_TRUE(calls.shown.empty());
     EXPECT_EQ(counter.paints, 1);
     ASSERT_FALSE(calls.painted.empty());
-    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+    QImage shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
 
     meter.setCompleted(80);
     ASSERT_EQ(calls.shown.size(), 1u);
-    EXPECT_EQ(calls.lastFrame, renderMeter(meter));
+    shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
+}
+
+// Meters of every look take a new value without a repaint: the picture handed over equals
+// the meter drawn afresh, and the rectangle handed over holds every pixel that changed.
+TEST(MeterOnSurface, EveryLookTakesANewValueWithoutARepaint)
+{
+    QImage tile(3, 3, QImage::Format_RGB32);
+    tile.fill(Qt::darkGreen);
+    tile.setPixel(1, 1, qRgb(200, 10, 10));
+    const struct {
+        const char* look;
+        std::function<void(TNeatoMeter&)> setUp;
+    } looks[] = {
+        {"plain with a border and a bevel",
+         [](TNeatoMeter& m) {
+             m.setBorderStyle(TMeterBase::bsSingle);
+             m.setBevelDepth(2);
+             m.setShowPercent(false);
+         }},
+        {"bottom to top, like the battery gauge",
+         [](TNeatoMeter& m) {
+             m.setDirection(TNeatoMeter::mdBottomToTop);
+             m.setShowPercent(false);
+         }},
+        {"right to left without a bevel",
+         [](TNeatoMeter& m) {
+             m.setDirection(TNeatoMeter::mdRightToLeft);
+             m.setBevelType(TNeatoMeter::btNone);
+             m.setShowPercent(false);
+         }},
+        {"with the percentage", [](TNeatoMeter& m) { m.setShowPercent(true); }},
+        {"with tiles",
+         [&tile](TNeatoMeter& m) {
+             m.setBitmap(tile);
+             m.setBitmapDrawStyle(TNeatoMeter::dsTile);
+             m.setShowPercent(false);
+         }},
+    };
+    for (const auto& look : looks) {
+        FakeLedSurface::Calls calls;
+        PaintCounter counter;
+        TNeatoMeter meter;
+        meter.setSurface(std::make_unique<FakeLedSurface>(calls));
+        meter.installEventFilter(&counter);
+        meter.resize(40, 30);
+        look.setUp(meter);
+        meter.show();
+        settle();
+        counter.paints = 0;
+        for (int value : {80, 15, 100, 0}) {
+            const QImage before = renderMeter(meter);
+            calls = {};
+            counter.paints = 0;
+            meter.setCompleted(value);
+            settle();
+            EXPECT_EQ(counter.paints, 0) << look.look << " at " << value;
+            ASSERT_EQ(calls.shown.size(), 1u) << look.look << " at " << value;
+            const QImage shown = calls.lastFrame;  // a render paints, and hands its picture over too
+            const QImage after = renderMeter(meter);
+            EXPECT_EQ(shown, after) << look.look << " at " << value;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        EXPECT_TRUE(calls.shown[0].contains(QPoint(x, y)))
+                            << look.look << " at " << value << ": " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // --- plain-colour painting ------------------------------------------------------------
