@@ -15,7 +15,7 @@ test_pkgs=(
   dbus libglib2.0-bin python3 python3-dbusmock
   pulseaudio pulseaudio-utils sox espeak-ng imagemagick procps
   libjpeg-turbo-progs desktop-file-utils dpkg-dev util-linux
-  faketime valgrind
+  faketime valgrind conky-std
 )
 
 pkgs=("${build_pkgs[@]}")
