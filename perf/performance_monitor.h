@@ -86,6 +86,7 @@ public:
     bool performanceTimerEnabled() const { return m_timerEnabled; }
     // Timer3's period in milliseconds; 0 = it never fires.
     int performanceTimerIntervalMs() const { return m_intervalMs; }
+    // Enabled with a period: on a timer of its own, or counting the clock's seconds.
     bool performanceTimerRunning() const;
     // The raw value of the last refresh; 0 at start and after each choice of a key.
     qint32 previousSample() const { return m_previousSample; }
