@@ -60,14 +60,13 @@ TEST_F(PerformanceWindowTest, ARefreshFillsTheCpuBarAndTheReadout)
 TEST_F(PerformanceWindowTest, TheRefreshComesWithTheClocksNewSecond)
 {
     auto rig = startWith(QStringLiteral("CPU Meter=1\nPerformance Display=1\nPerformance Refresh Interval=1\n"));
-    TForm1& form = *rig->form;
     const int before = rig->statistics.refreshes();
-    form.LEDClock1->timerTick();
+    rig->program->ticker().timerTick();
     EXPECT_EQ(rig->statistics.refreshes(), before) << "a tick in the same second";
     rig->clock.advanceSecs(1);
-    form.LEDClock1->timerTick();
+    rig->program->ticker().timerTick();
     EXPECT_EQ(rig->statistics.refreshes(), before + 1);
-    EXPECT_EQ(form.LEDLabel3->caption(), QStringLiteral("37"));
+    EXPECT_EQ(rig->components().LEDLabel3->caption(), QStringLiteral("37"));
 }
 
 TEST_F(PerformanceWindowTest, WithTheDefaultsNothingRefreshesAndTheBarStaysHalfFull)
