@@ -48,12 +48,9 @@ inline int PictureIndexToGoOnFrom(PictureOrder order, const QList<QByteArray>& p
                                   QByteArrayView name)
 {
     const auto nameOf = [nameStart](const QByteArray& path) { return QByteArrayView(path).sliced(nameStart); };
-    if (order == PictureOrder::Forwards) {
-        return int(std::upper_bound(paths.begin(), paths.end(), name,
-                                    [&](QByteArrayView n, const QByteArray& path) { return PictureNameLess(n, nameOf(path)); })
-                   - paths.begin());
-    }
-    return 1 + int(std::lower_bound(paths.begin(), paths.end(), name,
-                                    [&](const QByteArray& path, QByteArrayView n) { return PictureNameLess(nameOf(path), n); })
-                   - paths.begin());
+    const auto nameBefore = [&](QByteArrayView n, const QByteArray& path) { return PictureNameLess(n, nameOf(path)); };
+    const auto pathBefore = [&](const QByteArray& path, QByteArrayView n) { return PictureNameLess(nameOf(path), n); };
+    if (order == PictureOrder::Forwards)
+        return int(std::upper_bound(paths.begin(), paths.end(), name, nameBefore) - paths.begin());
+    return 1 + int(std::lower_bound(paths.begin(), paths.end(), name, pathBefore) - paths.begin());
 }
