@@ -4,6 +4,7 @@
 # both the window shows its read-outs, the menu opens from the keyboard, "&No Title" off and
 # on brings sway's title bar back, and Exit keeps the Left/Top of the file although sway
 # put the window elsewhere (sway centres every window it maps and again at each resize).
+# Under XWayland a drag the user starts on the window is saved where it ends.
 #
 # XWayland takes the first free display among :0 to :32, which other X servers of the machine
 # may all hold; run as root, the test gives it a private /tmp/.X11-unix and network
@@ -144,6 +145,51 @@ x_menu x
 wait_for 10 nubo_ended || fail "XWayland: Exit did not end the program"
 expect_exit_keeps_place XWayland
 pass "XWayland: Exit keeps Left/Top 300 200 where sway placed the window"
+
+# A drag the user starts on the window, with a mouse of its own (a virtual pointer): sway
+# moves the window, and the place it ends at is saved, though sway centres the window again
+# when "&No Title" maps it anew.
+start_session_nubo
+# x_window_place: X Y of the program's window on XWayland's screen.
+x_window_place() {
+  local w info
+  for w in $(in_session xdotool search --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
+    info=$(in_session xwininfo -id "$w" 2>/dev/null) || continue
+    grep -q 'Override Redirect State: no' <<<"$info" || continue
+    awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}' <<<"$info"
+    return 0
+  done
+  return 1
+}
+PLACED=$(await 10 x_window_place) || fail "XWayland: no window of the program on the X screen"
+coproc POINTER { start_in_session python3 "$(dirname "$0")/virtual_pointer.py" 2>"$T/pointer.log"; }
+NUBO_PIDS+=($POINTER_PID)
+pointer() {
+  local answer
+  echo "$*" >&"${POINTER[1]}"
+  read -r -t 10 answer <&"${POINTER[0]}" && [ "$answer" = done ] || fail "the virtual pointer did not do $*: $(cat "$T/pointer.log")"
+}
+read -r -t 10 ready <&"${POINTER[0]}" && [ "$ready" = ready ] || fail "no virtual pointer: $(cat "$T/pointer.log")"
+read -r x y <<<"$PLACED"
+pointer abs $((x + 30)) $((y + 30))
+pointer press
+moved() { [ "$(x_window_place)" != "$PLACED" ]; }
+deadline=$((SECONDS + 10))
+until moved; do
+  [ $SECONDS -lt $deadline ] || fail "XWayland: a drag from inside the window did not move it from $PLACED"
+  pointer rel 4 3
+done
+for _ in 1 2 3 4 5; do pointer rel 10 6; done
+pointer release
+DRAGGED=$(x_window_place)
+x_menu n Return
+wait_for 10 border_is csd || fail "XWayland: \"&No Title\" after the drag left $(nubo_node)"
+[ "$(x_window_place)" != "$DRAGGED" ] || fail "XWayland: sway did not centre the window anew, so the case shows nothing"
+x_menu x
+wait_for 10 nubo_ended || fail "XWayland: Exit did not end the program"
+wait "$NUBO_PID" || fail "XWayland: Exit after the drag ended with $?"
+[ "$(saved_place)" = "$DRAGGED" ] || fail "XWayland: after a drag to $DRAGGED and sway's centring Exit saved $(saved_place)"
+pass "XWayland: the user's drag from $PLACED to $DRAGGED is saved, sway's centring afterwards is not"
 
 # --- As a Wayland client ---------------------------------------------------------------------
 without_display=()
