@@ -7,17 +7,17 @@
 # Under XWayland a drag the user starts on the window is saved where it ends.
 #
 # XWayland takes the first free display among :0 to :32, which other X servers of the machine
-# may all hold; run as root, the test gives it a private /tmp/.X11-unix and network
-# namespace (the abstract X sockets), where :0 is free.
+# may all hold (their sockets and their lock files in /tmp); run as root, the test gives the
+# session a private /tmp and network namespace (the abstract X sockets), where all are free.
 if [ "$(id -u)" = 0 ] && [ -z "${NUBO_WAYLAND_NAMESPACE:-}" ] && unshare --mount --net true 2>/dev/null; then
   NUBO_WAYLAND_NAMESPACE=1 exec unshare --mount --net bash "$0" "$@"
 fi
+if [ -n "${NUBO_WAYLAND_NAMESPACE:-}" ]; then
+  mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix \
+    || { echo "FAIL: no private /tmp in the namespace" >&2; exit 1; }
+fi
 source "$(dirname "$0")/lib.sh"
 
-if [ -n "${NUBO_WAYLAND_NAMESPACE:-}" ]; then
-  mkdir -p /tmp/.X11-unix
-  mount -t tmpfs -o mode=1777 tmpfs /tmp/.X11-unix || fail "no private /tmp/.X11-unix in the namespace"
-fi
 for tool in sway swaymsg Xwayland grim wtype xdotool; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
@@ -162,7 +162,8 @@ x_window_place() {
   return 1
 }
 PLACED=$(await 10 x_window_place) || fail "XWayland: no window of the program on the X screen"
-coproc POINTER { start_in_session python3 "$(dirname "$0")/virtual_pointer.py" 2>"$T/pointer.log"; }
+cp "$(dirname "$0")/virtual_pointer.py" "$T/"
+coproc POINTER { start_in_session /usr/bin/python3 "$T/virtual_pointer.py" 2>"$T/pointer.log"; }
 NUBO_PIDS+=($POINTER_PID)
 pointer() {
   local answer

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -20,6 +21,11 @@ struct PlacerCase {
     QPoint savedAfterPlacement;  // the window was put elsewhere than asked
     QPoint savedAfterDrag;       // then the user dragged it to Dragged
 };
+
+void PrintTo(const PlacerCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class SavedPlaceTest : public ::testing::TestWithParam<PlacerCase> {};
 
