@@ -9,10 +9,12 @@
 # XWayland takes the first free display among :0 to :32, which other X servers of the machine
 # may all hold (their sockets and their lock files in /tmp); run as root, the test gives the
 # session a private /tmp and network namespace (the abstract X sockets), where all are free.
-if [ "$(id -u)" = 0 ] && [ -z "${NUBO_WAYLAND_NAMESPACE:-}" ] && unshare --mount --net true 2>/dev/null; then
-  NUBO_WAYLAND_NAMESPACE=1 exec unshare --mount --net bash "$0" "$@"
+# In a mount namespace of its own, the script was started again by unshare.
+private_namespace() { [ "$(readlink /proc/self/ns/mnt)" != "$(readlink "/proc/$PPID/ns/mnt")" ]; }
+if [ "$(id -u)" = 0 ] && ! private_namespace && unshare --mount --net true 2>/dev/null; then
+  exec unshare --mount --net bash "$0" "$@"
 fi
-if [ -n "${NUBO_WAYLAND_NAMESPACE:-}" ]; then
+if private_namespace; then
   mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix \
     || { echo "FAIL: no private /tmp in the namespace" >&2; exit 1; }
 fi
@@ -51,7 +53,12 @@ start_in_session WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 sway -c "$T/swa
 SWAY_PID=$!
 NUBO_PIDS+=($SWAY_PID)
 sway_socket() { ls "$RUN"/sway-ipc.*.sock 2>/dev/null; }
-if ! wait_for 20 sh -c "ls '$RUN'/sway-ipc.*.sock && ls '$RUN'/wayland-*.lock" || ! kill -0 "$SWAY_PID" 2>/dev/null; then
+sway_up() { sway_socket && ls "$RUN"/wayland-*.lock; }
+# A process that has ended stays a zombie until waited for.
+sway_running() { local state; state=$(ps -o stat= -p "$SWAY_PID") && [ "${state:0:1}" != Z ]; }
+sway_settled() { sway_up || ! sway_running; }
+wait_for 20 sway_settled
+if ! sway_up >/dev/null || ! sway_running; then
   echo "SKIP: sway cannot run on this machine (headless back end, as $(in_session id -un)); its log follows" >&2
   exit 77
 fi
