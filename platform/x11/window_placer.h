@@ -7,8 +7,8 @@ enum class WindowPlacer {
     // may move it while it frames it, and is then asked again).
     Program,
     // XWayland: the Wayland compositor places X windows by rules of its own, the place
-    // asked for at most a hint (sway centres a window on every map and resize, weston
-    // cascades them, others honour it). X tells where the window went.
+    // asked for at most a hint (sway centres a window whenever it maps it; others honour
+    // the request). X tells where the window went.
     Compositor,
     // A Wayland client: the compositor places the window and never says where.
     UnseenCompositor,

@@ -3,7 +3,7 @@
 # refuses root): as an X client of XWayland, and as a Wayland client without DISPLAY. In
 # both the window shows its read-outs, the menu opens from the keyboard, "&No Title" off and
 # on brings sway's title bar back, and Exit keeps the Left/Top of the file although sway
-# put the window elsewhere (sway centres every window it maps and again at each resize).
+# put the window elsewhere (sway centres every window it maps).
 # Under XWayland a drag the user starts on the window is saved where it ends.
 #
 # XWayland takes the first free display among :0 to :32, which other X servers of the machine
