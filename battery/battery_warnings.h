@@ -21,6 +21,8 @@ struct BatteryWarningLevels {
     int warningPercent = 10;  // "Battery Warning Level": warn at this charge or below; 0 or less: never
     int criticalPercent = 5;  // "Battery Critical Level": act at this charge or below; 0 or less: never
     CriticalAction action = CriticalAction::None;  // "Battery Critical Action"
+
+    bool operator==(const BatteryWarningLevels&) const = default;
 };
 
 // The countdown box's text, "The battery is at 5 %. Suspending in 60 s.", and its button for
