@@ -81,7 +81,6 @@ void NuboProgram::wire()
         m_time.LEDClock1Timer();
         m_warnings.tick();
     });
-    m_warningView.onAnswer([this](bool actNow) { actNow ? m_warnings.ActNow() : m_warnings.CancelCountdown(); });
     PopupMenu& menu = m_window.menu();
     QObject::connect(&menu, &PopupMenu::clicked, &m_window,
                      [this, &menu](QAction* sender) { UserClick(menu, commands(), sender); });
@@ -99,4 +98,6 @@ void NuboProgram::wire()
     });
     QObject::connect(&m_session, &SettingsSession::reloaded, &m_window,
                      [this] { m_performance.ApplyLoadedSettings(); });
+    // The countdown box's buttons.
+    m_warningView.onAnswer([this](bool actNow) { actNow ? m_warnings.ActNow() : m_warnings.CancelCountdown(); });
 }
