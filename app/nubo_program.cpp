@@ -81,6 +81,11 @@ void NuboProgram::wire()
         m_time.LEDClock1Timer();
         m_warnings.tick();
     });
+    // The statistics refresh counts the clock's seconds: one wake-up a second for both.
+    TLEDClock* clock = m_window.components().LEDClock1;
+    m_performance.FollowClockSeconds(clock->lastShown());
+    QObject::connect(&m_ticker, &ClockTicker::OnTimer, &m_window,
+                     [this, clock] { m_performance.ClockTick(clock->lastShown()); });
     PopupMenu& menu = m_window.menu();
     QObject::connect(&menu, &PopupMenu::clicked, &m_window,
                      [this, &menu](QAction* sender) { UserClick(menu, commands(), sender); });

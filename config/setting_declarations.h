@@ -34,6 +34,7 @@ enum class SettingId {
     PerformanceRefreshInterval,
     WallpaperRandom,
     WallpaperSequential,
+    WallpaperLastPicture,  // the path of the picture last shown, so that a start goes on from it
     ClockLit,
     ClockUnlit,
     ClockBack,
