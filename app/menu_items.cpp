@@ -372,6 +372,11 @@ std::vector<MenuItem> buildMenuItems()
                         c.commands.battery.ArmBatteryTimer();
                     }
                 }),
+        Command("BatteryWarnings", "Battery &Warnings...", other,
+                [](const MenuClick& c) {
+                    if (c.commands.battery.BatteryWarningsSetup())
+                        c.commands.session.SaveSettings();
+                }),
         Command("Configuration1", "Edit &Configuration File...", other,
                 [](const MenuClick& c) { c.commands.system.EditConfiguration(); }),
         Command("Reload1", "&Reload Configuration", other, [](const MenuClick& c) { c.commands.session.ReloadConfiguration(); }),

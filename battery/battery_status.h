@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/clock.h"
+#include "battery/battery_warnings.h"
 #include "platform/power_source.h"
 #include "platform/sound_output.h"
 
@@ -21,6 +22,7 @@ struct BatteryDisplayOptions {
     bool noTitle = false;           // "&No Title" ticked
     int batteryLifeMinutes = 270;   // "Battery Life": minutes a full battery lasts
     int clockWidth = 72;            // width of LEDClock1 in pixels
+    BatteryWarningLevels warnings;  // the levels of the low-battery warning and the critical action
 };
 
 // What one update shows; the main window implements it.
@@ -55,7 +57,11 @@ public:
     // On mains power the tray icon is set once, to "POWER", rather than to the level icon
     // and then "POWER": the result is the same and the tray does not flicker at every update.
     // An error raised by the sound output leaves the rest of the update undone.
-    void UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view);
+    // With `warnings`, the reading also goes to the low-battery warning: while it shows, the
+    // tray icon on battery is at least the low battery ("B2"); a warning it finds is announced
+    // last, once everything shows it.
+    void UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view,
+                             BatteryWarnings* warnings = nullptr);
 
     // Returns the period for Timer1 in milliseconds, 0 = timer off, and moves
     // PowerSoundState from 0 to 2. updateIntervalSeconds is the "Update Interval" setting;
@@ -66,6 +72,8 @@ public:
     // announced (or assumed at arming), 1 after an update on battery. An update with a
     // provisional reading (PowerSource::isProvisional) moves it neither way.
     int powerSoundState() const { return m_powerSoundState; }
+
+    PowerSource& powerSource() const { return m_power; }
 
 private:
     PowerSource& m_power;

@@ -53,6 +53,11 @@ std::vector<SettingDeclaration> buildDeclarations()
         d.push_back({{Id::AlarmMessage, n}, QStringLiteral("Alarm-%1 Message").arg(n), Type::String, QString(), true});
     }
     d.push_back({{Id::WallpaperLastPicture}, "WallPaper Last Picture", Type::String, QString(), true});
+    d.insert(d.end(), {
+        {{Id::BatteryWarningLevel}, "Battery Warning Level", Type::Integer, 10, true},
+        {{Id::BatteryCriticalLevel}, "Battery Critical Level", Type::Integer, 5, true},
+        {{Id::BatteryCriticalAction}, "Battery Critical Action", Type::Integer, 0, true},
+    });
     for (int n = 1; n <= UserCommandCount; ++n) {
         const QString digit = QString::number(n);
         d.push_back({{Id::UserOption, n}, QStringLiteral("UserOption0") + digit, Type::String, digit, false});
@@ -84,6 +89,7 @@ std::vector<SettingRead> buildReadOrder()
     for (int n = 1; n <= AlarmCount; ++n)
         keys.insert(keys.end(), {{Id::AlarmOn, n}, {Id::AlarmDaily, n}, {Id::AlarmMessage, n}, {Id::AlarmTime, n}});
     keys.push_back({Id::WallpaperLastPicture});
+    keys.insert(keys.end(), {{Id::BatteryWarningLevel}, {Id::BatteryCriticalLevel}, {Id::BatteryCriticalAction}});
 
     std::vector<SettingRead> order;
     for (const SettingKey& key : keys) {

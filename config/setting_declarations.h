@@ -45,6 +45,9 @@ enum class SettingId {
     PerfStatUnlit,
     PerfStatBack,
     Background,
+    BatteryWarningLevel,    // percent; 0 = no warning
+    BatteryCriticalLevel,   // percent; 0 = no critical action
+    BatteryCriticalAction,  // 0 nothing but the warning, 1 suspend, 2 hibernate, 3 power off
     AlarmOn,       // index 1..6
     AlarmDaily,    // index 1..6
     AlarmTime,     // index 1..6

@@ -90,6 +90,7 @@ TEST_F(UserClickTest, EachItemRunsItsBranchBetweenTheAlwaysDoneSteps)
         {"Delete1", {"DeleteCurrentPicture"}},
         {"PerformanceKey", {"PerformanceKeyChooser", "ApplyPerformanceSettings"}},
         {"SavePos", {"SaveSettings"}},
+        {"BatteryWarnings", {"BatteryWarningsSetup", "SaveSettings"}},
         {"Configuration1", {"EditConfiguration"}},
         {"Reload1", {"ReloadConfiguration"}},
         {"U11", {"RunUserCommand(1)"}},
@@ -314,6 +315,15 @@ TEST_F(UserClickTest, NumberPromptOkStoresTheIntegerAndRunsTheFollowUp)
         EXPECT_EQ(commands.store.integer(row.setting), 90);
         EXPECT_EQ(branchCalls(), QStringList{PromptCall(row, "-15")} + row.afterStore);
     }
+}
+
+// Like the number prompts, the dialog of values saves at OK only.
+TEST_F(UserClickTest, BatteryWarningsCancelledSavesNothing)
+{
+    commands.dialogReply = false;
+    commands.calls.clear();
+    click(popup.item("BatteryWarnings"));
+    EXPECT_EQ(branchCalls(), QStringList{"BatteryWarningsSetup"});
 }
 
 TEST_F(UserClickTest, NumberPromptCancelChangesNothing)

@@ -76,6 +76,10 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndCreatesNoFile)
         EXPECT_EQ(store.get({interval}), SettingValue(0)) << int(interval);
     EXPECT_EQ(store.get({SettingId::LastRun}), SettingValue(QString()));
     EXPECT_EQ(store.get({SettingId::PerformanceKey}), SettingValue(QStringLiteral("KERNEL\\CPUUsage")));
+    // A file from before the battery warnings: the warning at 10 %, no action at 5 %.
+    EXPECT_EQ(store.get({SettingId::BatteryWarningLevel}), SettingValue(10));
+    EXPECT_EQ(store.get({SettingId::BatteryCriticalLevel}), SettingValue(5));
+    EXPECT_EQ(store.get({SettingId::BatteryCriticalAction}), SettingValue(0));
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(store.get({SettingId::AlarmOn, n}), SettingValue(false));
         EXPECT_EQ(std::get<double>(store.get({SettingId::AlarmTime, n})), ToDateTimeValue(LoadMoment));
@@ -108,6 +112,12 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
         {"Battery Life=abc", {SettingId::BatteryLife}, 270},
         {"Battery Life=", {SettingId::BatteryLife}, 270},
         {"Battery Life=4294967296", {SettingId::BatteryLife}, 270},
+        {"Battery Warning Level=0", {SettingId::BatteryWarningLevel}, 0},
+        {"Battery Warning Level=twenty", {SettingId::BatteryWarningLevel}, 10},
+        {"Battery Critical Level=0x0A", {SettingId::BatteryCriticalLevel}, 10},
+        {"Battery Critical Level=", {SettingId::BatteryCriticalLevel}, 5},
+        {"Battery Critical Action=2", {SettingId::BatteryCriticalAction}, 2},
+        {"Battery Critical Action=suspend", {SettingId::BatteryCriticalAction}, 0},
         {"  battery LIFE  =  300  ", {SettingId::BatteryLife}, 300},
         {"Chimer=3", {SettingId::Chimer}, 3},
         {"Last Run=", {SettingId::LastRun}, QString()},
@@ -186,6 +196,7 @@ TEST_F(SettingsTest, ReadOrder)
         "Alarm-5 ON", "Alarm-5 Daily", "Alarm-5 Message", "Alarm-5 Time",
         "Alarm-6 ON", "Alarm-6 Daily", "Alarm-6 Message", "Alarm-6 Time",
         "WallPaper Last Picture",
+        "Battery Warning Level", "Battery Critical Level", "Battery Critical Action",
     };
     RecordingStore store;
     ReadSettingsFile(iniPath(), store, m_clock);
@@ -267,7 +278,11 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
                                  "My Own Key=kept\r\n"
                                  "Top=7\r\n"))
         << saved.toStdString();
-    EXPECT_TRUE(saved.endsWith("Alarm-6 Message=\r\nWallPaper Last Picture=\r\n\r\n[After]\r\nx=y\r\n")) << saved.toStdString();
+    // The section ends with the key written last, then the user's blank line and the next section.
+    const QString lastKey = SettingsWriteOrder().back()->iniKey;
+    const QByteArray lastLine = (lastKey + u'=' + IniFile::parse(saved).value(SettingsSection, lastKey).value_or("?")).toLatin1();
+    EXPECT_TRUE(saved.contains("\r\nAlarm-6 Message=\r\nWallPaper Last Picture=\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith('\n' + lastLine + "\r\n\r\n[After]\r\nx=y\r\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("irectory="), 1);
     EXPECT_FALSE(saved.contains('\n' + QByteArray("WallPaper Directory")));
     EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));

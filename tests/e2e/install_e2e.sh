@@ -9,7 +9,7 @@ source "$(dirname "$0")/lib.sh"
 PREFIX=$T/prefix
 cmake --install "$NUBO_BUILD_DIR" --prefix "$PREFIX" >"$T/install.out" 2>&1 || fail "cmake --install failed"
 PROGRAM_DIR=$PREFIX/lib/nubo
-for file in lib/nubo/nubo lib/nubo/ALARM.WAV lib/nubo/BELL.WAV lib/nubo/Cuckoo.wav lib/nubo/NEEDED.WAV \
+for file in lib/nubo/nubo lib/nubo/ALARM.WAV lib/nubo/BELL.WAV lib/nubo/Cuckoo.wav lib/nubo/NEEDED.WAV lib/nubo/LOWBATT.WAV \
   lib/nubo/voice.wav share/applications/nubo.desktop share/icons/hicolor/scalable/apps/nubo.svg; do
   [ -s "$PREFIX/$file" ] || fail "the install lacks $file"
 done
@@ -75,7 +75,7 @@ pass "E&xit saves under XDG_CONFIG_HOME and leaves the installation as it was"
 cpack -G DEB -B "$T/pkg" --config "$NUBO_BUILD_DIR/CPackConfig.cmake" >"$T/cpack.out" 2>&1 || fail "cpack failed"
 DEB=$(ls "$T"/pkg/nubo_*.deb)
 dpkg-deb -c "$DEB" | awk '{print ($7 == "->") ? $6 " -> " $8 : $6}' >"$T/contents"
-for entry in "./usr/bin/nubo -> ../lib/nubo/nubo" ./usr/lib/nubo/nubo ./usr/lib/nubo/Cuckoo.wav ./usr/lib/nubo/voice.wav \
+for entry in "./usr/bin/nubo -> ../lib/nubo/nubo" ./usr/lib/nubo/nubo ./usr/lib/nubo/Cuckoo.wav ./usr/lib/nubo/LOWBATT.WAV ./usr/lib/nubo/voice.wav \
   ./usr/share/applications/nubo.desktop ./usr/share/icons/hicolor/scalable/apps/nubo.svg \
   ./usr/share/icons/hicolor/48x48/apps/nubo.png; do
   grep -qxF -- "$entry" "$T/contents" || fail "the package lacks $entry: $(cat "$T/contents")"
