@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -94,13 +95,21 @@ void TNeatoMeter::setUseFontColor(bool use)
     update();
 }
 
-// Composed in an image of our own and copied in one step: the inverted tiles need a
-// raster operation on what was drawn, whatever device the widget is painted on.
 void TNeatoMeter::paintEvent(QPaintEvent*)
 {
-    QImage image(width(), height(), QImage::Format_RGB32);
+    QPainter painter(this);
+    paintTo(painter);
+}
+
+// Composed in an image of our own and copied in one step: the inverted tiles need a
+// raster operation on what was drawn, whatever device the widget is painted on.
+void TNeatoMeter::paintTo(QPainter& painter) const
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    QImage image(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)), QImage::Format_RGB32);
     if (image.isNull())
         return;
+    image.setDevicePixelRatio(ratio);
     // Fonts sized in points must come out as large as on the widget's own screen.
     image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
@@ -111,7 +120,7 @@ void TNeatoMeter::paintEvent(QPaintEvent*)
         drawBevel(canvas, r);
         DrawContent(canvas, r);
     }
-    QPainter(this).drawImage(0, 0, image);
+    painter.drawImage(QPointF(0, 0), image);
 }
 
 void TNeatoMeter::drawBorder(QPainter& painter, QRect& r) const

@@ -66,6 +66,12 @@ public:
     bool useFontColor() const { return m_useFontColor; }
     void setUseFontColor(bool use);
 
+    // Draws the whole meter at the painter's origin, as a paint event does, composed at the
+    // device pixel ratio of the painter's device: at a whole ratio its rectangles and
+    // pictures are those of ratio 1 enlarged, and its text is drawn at the device's
+    // resolution.
+    void paintTo(QPainter& painter) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
