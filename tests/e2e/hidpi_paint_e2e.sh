@@ -58,6 +58,8 @@ without_plug() {
 }
 
 same_pictures() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+# pixel IN.png X Y: the colour there as RRGGBB...
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 
 # start_at SCALE [ENV...]: the program with ENV, its wall clock standing at 09:05:03; WID is
 # its window once the clock shows that time at SCALE.
@@ -89,7 +91,6 @@ area battery 1
 set_on_battery false
 on_mains() { ! xprop -id "$WID" WM_NAME | grep -q '"Battery"'; }
 wait_for 10 on_mains || fail "scale 1: the window did not follow the return of mains power"
-pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
 settled() {
   cp "$T/mains-1.png" "$T/mains-before.png" 2>/dev/null || true
   area mains 1
@@ -171,7 +172,8 @@ check_scale() {
 }
 
 check_scale "QT_SCALE_FACTOR=2" 2 QT_SCALE_FACTOR=2
-xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	192"
+# The resource a desktop sets for its font DPI, which Qt's scale follows.
+xprop -root -format RESOURCE_MANAGER 8s -set RESOURCE_MANAGER $'Xft.dpi:\t192'
 check_scale "Xft.dpi 192" 2
 xprop -root -remove RESOURCE_MANAGER
 check_scale "QT_SCALE_FACTOR=1.5" 1.5 QT_SCALE_FACTOR=1.5
