@@ -64,6 +64,12 @@ private:
     void warnBeforePowerAction();
     // Starts the first of the tools that exists; none: noneFound with %1 the tools' names.
     void launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound);
+    // The user's own text, as the launcher runs it; a file or an address without the
+    // desktop's handler to open it is told in a box instead.
+    void launchUserText(const QString& text);
+    // False, after a box that names what is missing, when the desktop's handler for files
+    // and addresses is not installed.
+    bool desktopOpenerFound(const QString& fileOrAddress);
 
     Services m_services;
     ShellView& m_view;

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,6 +53,7 @@ protected:
         m_settings.set({SettingId::LastRun}, QString());
         for (int n = 1; n <= 9; ++n)
             m_settings.set({SettingId::UserCommand, n}, QString::number(n));
+        m_starter.onPath = {DesktopOpener};
     }
 
     QString programDirectory() const { return m_dir.path() + "/my \"odd\" $dir/"; }
@@ -213,6 +215,73 @@ TEST_F(ShellCommandsTest, TheAboutBoxOpensTheHomePageWhole)
     m_view.homePageButton();
     const std::vector<ProgramCall> expected = {{DesktopOpener, {about.homePage}}};
     EXPECT_EQ(m_starter.started, expected);
+}
+
+// Without the desktop's handler, what only it can open is told in a box that names what is
+// missing, and nothing is started; command lines still run through the shell.
+TEST_F(ShellCommandsTest, WithoutTheDesktopsHandlerABoxSaysWhatIsMissing)
+{
+    ASSERT_TRUE(QDir().mkpath(programDirectory()));
+    const QString file = programDirectory() + "notes.txt";
+    QFile(file).open(QIODevice::WriteOnly);
+    struct Row {
+        const char* name;
+        std::function<void()> command;
+        QString opened;  // the file or address the box names; empty: it runs through the shell
+    };
+    const Row rows[] = {
+        {"EditConfiguration", [this] { m_commands.EditConfiguration(); },
+         programDirectory() + "NUBO.INI"},
+        {"RunAddress",
+         [this] {
+             m_view.promptReply = "https://example.org/";
+             m_commands.RunCommand();
+         },
+         "https://example.org/"},
+        {"RunFile",
+         [this, file] {
+             m_view.promptReply = file;
+             m_commands.RunCommand();
+         },
+         file},
+        {"UserCommandAddress",
+         [this] {
+             m_settings.set({SettingId::UserCommand, 2}, QString("mailto:me@example.org"));
+             m_commands.RunUserCommand(2);
+         },
+         "mailto:me@example.org"},
+        {"RunCommandLine",
+         [this] {
+             m_view.promptReply = "xterm";
+             m_commands.RunCommand();
+         },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_starter.onPath.clear();
+        m_starter.started.clear();
+        m_view.shown.clear();
+        row.command();
+        const QStringList boxes = m_view.shown.filter(QRegularExpression("^message: "));
+        if (row.opened.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+            EXPECT_EQ(m_starter.started.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(boxes, QStringList{"message: \"" + row.opened + "\" cannot be opened: xdg-open, which opens files and "
+                                     "addresses with the desktop's programs, was not found. Install xdg-utils."});
+        EXPECT_TRUE(m_starter.started.empty());
+        EXPECT_TRUE(m_reported.isEmpty()) << qPrintable(m_reported.join('\n'));
+
+        // Once it is installed, the same command opens it.
+        m_starter.onPath = {DesktopOpener};
+        m_view.shown.clear();
+        row.command();
+        const std::vector<ProgramCall> expected = {{DesktopOpener, {row.opened}}};
+        EXPECT_EQ(m_starter.started, expected);
+        EXPECT_TRUE(m_view.shown.filter(QRegularExpression("^message: ")).isEmpty());
+    }
 }
 
 } // namespace
