@@ -43,7 +43,7 @@ NuboProgram::NuboProgram(Machine machine)
              RunningTickMs(screenRefreshHz()))
     , m_performance(machine.statistics, m_settings, m_performanceView)
     , m_launcher(m_processStarter)
-    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location}, m_shellView)
+    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location, m_programDirectory}, m_shellView)
     , m_wallpaperSetter(LoadRootPicture)
     , m_wallpaper(m_settings, m_wallpaperView, m_wallpaperSetter, bitmapDirectory(m_location, m_programDirectory))
 {

@@ -7,7 +7,9 @@
 #include "platform/power_actions.h"
 #include "platform/sound_output.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -32,18 +34,30 @@ ShellCommands::ShellCommands(Services services, ShellView& view)
 {
 }
 
-AboutInfo ShellCommands::About()
+AboutInfo ShellCommands::About(const QString& programDirectory)
 {
-    return {QStringLiteral("Version " NUBO_VERSION), QStringLiteral(NUBO_HOME_PAGE)};
+    QString readme;
+    for (const QString& place : {QStringLiteral("README.md"), QStringLiteral(NUBO_INSTALLED_README)}) {
+        const QString path = QDir::cleanPath(programDirectory + place);
+        if (QFileInfo(path).isFile()) {
+            readme = path;
+            break;
+        }
+    }
+    return {QStringLiteral("Version " NUBO_VERSION), QStringLiteral(NUBO_HOME_PAGE), readme};
 }
 
 void ShellCommands::ShowAboutBox()
 {
-    const AboutInfo info = About();
-    m_view.showAboutBox(info, [this, info] {
-        if (desktopOpenerFound(info.homePage))
-            m_services.launcher.open(info.homePage);
-    });
+    const AboutInfo info = About(m_services.programDirectory);
+    std::function<void()> goToHomePage;
+    if (!info.homePage.isEmpty()) {
+        goToHomePage = [this, info] {
+            if (desktopOpenerFound(info.homePage))
+                m_services.launcher.open(info.homePage);
+        };
+    }
+    m_view.showAboutBox(info, goToHomePage);
 }
 
 void ShellCommands::warnBeforePowerAction()

@@ -15,7 +15,8 @@ class SoundOutput;
 // What the about box shows beside its fixed texts.
 struct AboutInfo {
     QString version;   // "Version 0.1", from the build
-    QString homePage;  // the address "&Go to Home Page" opens
+    QString homePage;  // the address "&Go to Home Page" opens; empty: the build names none
+    QString readme;    // the path of the README; empty: there is none to be found
 };
 
 // What the system commands show through the main window.
@@ -44,6 +45,7 @@ public:
         Launcher& launcher;
         SettingsModel& settings;  // "Sound", "Last Run", "UserCommand01" ... "UserCommand09"
         const SettingsLocation& settingsFile;
+        QString programDirectory;  // with its trailing path separator
     };
 
     ShellCommands(Services services, ShellView& view);
@@ -57,7 +59,9 @@ public:
     void EditConfiguration() override;
     void RunUserCommand(int n) override;
 
-    static AboutInfo About();
+    // The README is the one beside the program (a build, a portable copy) or the one an
+    // install puts among the documentation, from the program directory on.
+    static AboutInfo About(const QString& programDirectory);
 
 private:
     // The three beeps before a power action, when operational sounds are on.
