@@ -58,7 +58,7 @@ NuboProgram::NuboProgram(Machine machine)
     , m_warningView(m_window, m_settings)
     , m_warnings(machine.battery.powerSource(), machine.clock, *m_notifications, m_powerActions, machine.sound, m_warningView)
     , m_launcher(m_processStarter)
-    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location}, m_shellView)
+    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location, m_programDirectory}, m_shellView)
     , m_wallpaperSetter(LoadRootPicture)
     , m_wallpaper(m_settings, m_wallpaperView, m_wallpaperSetter, bitmapDirectory(m_location, m_programDirectory))
 {

@@ -73,13 +73,12 @@ QString FormatBatteryTime(int seconds)
 }
 
 BatteryMonitor::BatteryMonitor(PowerSource& power, SoundOutput& sound, const Clock& clock,
-                               QString programDirectory, FileExists fileExists, QLocale locale)
+                               QString programDirectory, FileExists fileExists)
     : m_power(power)
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
     , m_fileExists(std::move(fileExists))
-    , m_locale(std::move(locale))
 {
 }
 
@@ -121,7 +120,7 @@ void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, B
     }
 
     view.setGaugeCompleted(percent);
-    view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), m_clock.now(), m_locale)
+    view.setTrayTip(TipDateTime(m_clock.now())
                     + QStringLiteral("  Battery Life: ") + timeText + QStringLiteral("hrs ")
                     + chargeText.left(3) + u'%');
     view.setTrayIcon(onMains ? QStringLiteral("POWER") : levelIcon(percent, low));

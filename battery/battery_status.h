@@ -6,7 +6,6 @@
 #include "platform/sound_output.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -45,11 +44,9 @@ public:
     using FileExists = std::function<bool(const QString& path)>;
 
     // programDirectory ends with a path separator; "NEEDED.WAV" is looked for there.
-    // locale gives the day and month names of the tray tip.
     BatteryMonitor(PowerSource& power, SoundOutput& sound, const Clock& clock,
                    QString programDirectory,
-                   FileExists fileExists = [](const QString& path) { return QFileInfo::exists(path); },
-                   QLocale locale = QLocale());
+                   FileExists fileExists = [](const QString& path) { return QFileInfo::exists(path); });
 
     // One update, in the order the user sees it: beep (when sounds are on), read, estimate the
     // time left where the system reports none, texts, caption, width, the mains sound, gauge,
@@ -81,6 +78,5 @@ private:
     const Clock& m_clock;
     QString m_programDirectory;
     FileExists m_fileExists;
-    QLocale m_locale;
     int m_powerSoundState = 0;
 };

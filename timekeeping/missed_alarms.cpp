@@ -28,7 +28,7 @@ void MissedAlarms::passed(int slot, double due, const QString& message)
         m_missed.push_back({slot, due, message});
 }
 
-QString MissedAlarms::takeReport(const QLocale& locale)
+QString MissedAlarms::takeReport()
 {
     if (!m_resumed)
         return {};
@@ -40,8 +40,7 @@ QString MissedAlarms::takeReport(const QLocale& locale)
     QString report = m_missed.size() == 1 ? QStringLiteral("An alarm passed while the computer was asleep:")
                                           : QStringLiteral("Alarms passed while the computer was asleep:");
     for (const Missed& missed : m_missed) {
-        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(
-            FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), ToQDateTime(missed.due), locale));
+        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(TipDateTime(ToQDateTime(missed.due)));
         if (!missed.message.isEmpty())
             report += QStringLiteral(": ") + missed.message;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <vector>
 
@@ -20,7 +19,7 @@ public:
 
     // Once after a resume: the report of the alarms passed since the sleep began, or an
     // empty text when there is nothing to tell (then, too, the collection ends).
-    QString takeReport(const QLocale& locale);
+    QString takeReport();
 
 private:
     struct Missed {

@@ -138,9 +138,8 @@ void TNeatoMeter::setUseFontColor(bool use)
 
 // Composed in an image of our own and copied in one step: the inverted tiles need a
 // raster operation on what was drawn, whatever device the widget is painted on.
-void TNeatoMeter::compose(QImage& image) const
+void TNeatoMeter::compose(QImage& image, qreal ratio) const
 {
-    const qreal ratio = devicePixelRatioF();
     const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
     if (image.size() != device || image.format() != QImage::Format_RGB32)
         image = QImage(device, QImage::Format_RGB32);
@@ -157,9 +156,17 @@ void TNeatoMeter::compose(QImage& image) const
     DrawContent(canvas, r);
 }
 
+void TNeatoMeter::paintTo(QPainter& painter) const
+{
+    QImage image;
+    compose(image, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
+    if (!image.isNull())
+        painter.drawImage(QPointF(0, 0), image);
+}
+
 void TNeatoMeter::paintEvent(QPaintEvent* event)
 {
-    compose(m_frame);
+    compose(m_frame, devicePixelRatioF());
     if (m_frame.isNull())
         return;
     QPainter(this).drawImage(QPointF(0, 0), m_frame);
@@ -175,7 +182,7 @@ void TNeatoMeter::valueChanged()
     }
     QRect changed;
     if (!moveFillEdge(changed)) {
-        compose(m_nextFrame);
+        compose(m_nextFrame, devicePixelRatioF());
         if (m_nextFrame.isNull()) {
             update();
             return;

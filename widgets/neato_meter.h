@@ -77,6 +77,12 @@ public:
     bool useFontColor() const { return m_useFontColor; }
     void setUseFontColor(bool use);
 
+    // Draws the whole meter at the painter's origin, as a paint event does, composed at the
+    // device pixel ratio of the painter's device: at a whole ratio its rectangles and
+    // pictures are those of ratio 1 enlarged, and its text is drawn at the device's
+    // resolution.
+    void paintTo(QPainter& painter) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void valueChanged() override;
@@ -92,8 +98,8 @@ private:
         QRect empty;
     };
 
-    // The whole meter in device pixels; null when there was no memory for it.
-    void compose(QImage& image) const;
+    // The whole meter in device pixels at `ratio`; null when there was no memory for it.
+    void compose(QImage& image, qreal ratio) const;
     // The kept picture brought to the new value where plain colours without a text allow
     // it (and the device pixel ratio is whole), with `changed` the device pixels that
     // changed; false where the meter must be composed anew.
