@@ -114,7 +114,10 @@ int main(int argc, char** argv)
     sound.setSoundWait(program.soundWait());
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&program] { program.battery().UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
-                     [&program](bool start) { program.timeServices().PrepareForSleep(start); });
+                     [&program](bool start) {
+                         program.timeServices().PrepareForSleep(start);
+                         program.batteryWarnings().PrepareForSleep(start);
+                     });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     // A signal that ends the program is "E&xit" without a box. One may come while a box of
     // the start sequence is open, before the main loop runs.

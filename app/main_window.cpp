@@ -6,6 +6,7 @@
 #include "app/popup_menu.h"
 #include "config/settings_model.h"
 #include "platform/x11/x11_window.h"
+#include "platform/x11/xwayland_decorations.h"
 #include "resources/nubo_icons.h"
 #include "tray/system_tray_service.h"
 #include "widgets/dialog_owner.h"
@@ -137,6 +138,7 @@ void TForm1::applyWindowFlags(bool noTitle, bool stayOnTop)
     const bool wasVisible = isVisible();
     // Hides the window and drops its native window.
     m_geometry.keepThrough([this, flags] { setWindowFlags(flags); });
+    NameDecorationsForXWayland(this);
     SetSkipTaskbar(this);
     if (wasVisible)
         show();
@@ -367,6 +369,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint pressPoint = *m_pressPoint;
     m_pressPoint.reset();
+    m_geometry.userMoveStarted();
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
     // No window manager to do it: move the window ourselves.

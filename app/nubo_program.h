@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/battery_display.h"
+#include "app/battery_warning_view.h"
 #include "app/command_set.h"
 #include "app/main_window.h"
 #include "app/settings_session.h"
@@ -8,6 +9,7 @@
 #include "app/window_views.h"
 #include "config/settings_location.h"
 #include "config/settings_model.h"
+#include "battery/battery_warnings.h"
 #include "perf/performance_monitor.h"
 #include "platform/desktop_wallpaper_setter.h"
 #include "platform/detached_process_starter.h"
@@ -40,6 +42,7 @@ public:
         QString programDirectory;      // with its trailing path separator
         std::unique_ptr<TrayService> tray = nullptr;      // null: the desktop's notification area
         std::unique_ptr<TickTimer> tickTimer = nullptr;   // null: a QTimer
+        std::unique_ptr<Notifications> notifications = nullptr;  // null: the desktop's, on the session bus
     };
 
     explicit NuboProgram(Machine machine);
@@ -52,6 +55,7 @@ public:
     SettingsModel& settings() { return m_settings; }
     SettingsSession& session() { return m_session; }
     BatteryDisplay& battery() { return m_battery; }
+    BatteryWarnings& batteryWarnings() { return m_warnings; }
     ClockTicker& ticker() { return m_ticker; }
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return m_performance; }
@@ -82,6 +86,9 @@ private:
     TimeServices m_time;
     PerformanceMonitor m_performance;
     LogindPowerActions m_powerActions;
+    std::unique_ptr<Notifications> m_notifications;
+    BatteryWarningWindowView m_warningView;
+    BatteryWarnings m_warnings;
     DetachedProcessStarter m_processStarter;
     Launcher m_launcher;
     ShellCommands m_shell;

@@ -44,7 +44,7 @@ void MissedAlarms::passed(int slot, double firstDue, double lastDue, const QStri
         m_missed.push_back({slot, std::min(due, lastDue), message});
 }
 
-QString MissedAlarms::takeReport(const QLocale& locale)
+QString MissedAlarms::takeReport()
 {
     if (!m_resumed)
         return {};
@@ -62,8 +62,7 @@ QString MissedAlarms::takeReport(const QLocale& locale)
         report = one ? QStringLiteral("An alarm passed when the clock jumped ahead:")
                      : QStringLiteral("Alarms passed when the clock jumped ahead:");
     for (const Missed& missed : m_missed) {
-        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(
-            FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), ToQDateTime(missed.due), locale));
+        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(TipDateTime(ToQDateTime(missed.due)));
         if (!missed.message.isEmpty())
             report += QStringLiteral(": ") + missed.message;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QLocale>
 #include <QString>
 #include <vector>
 
@@ -28,7 +27,7 @@ public:
     // Once after a resume or a jump of the clock: the report of the alarms passed since
     // it began, or an empty text when there is nothing to tell (then, too, the collection
     // ends).
-    QString takeReport(const QLocale& locale);
+    QString takeReport();
 
 private:
     enum class Cause { Sleep, ClockJump };

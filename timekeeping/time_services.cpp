@@ -90,7 +90,7 @@ void TimeServices::LEDClock1Timer()
     updateTrayTip(now, timeOfDay);
     hourlyChime(timeOfDay);
 
-    const QString missed = m_missed.takeReport(m_locale);
+    const QString missed = m_missed.takeReport();
     if (!missed.isEmpty())
         m_view.showMessage(missed);
 }
@@ -235,7 +235,7 @@ void TimeServices::updateTrayTip(qint64 nowMs, const QTime& timeOfDay)
     if (minute == m_tipMinute)
         return;
     m_tipMinute = minute;
-    m_view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), m_clock.now(), m_locale)
+    m_view.setTrayTip(TipDateTime(m_clock.now())
                       + QStringLiteral("  Battery Life: ") + m_view.batteryTimeText() + QStringLiteral("hrs ")
                       + m_view.batteryChargeText().left(3) + u'%');
 }

@@ -33,10 +33,12 @@ QPoint topLeftOf(const QMargins& frame)
 
 } // namespace
 
-OuterGeometry::OuterGeometry(QWidget* window)
+OuterGeometry::OuterGeometry(QWidget* window, WindowPlacer placer)
     : m_window(window)
+    , m_placer(placer)
     , m_size(window->size())
     , m_outer(window->geometry().topLeft())
+    , m_request(placer)
     , m_lastSaved(savedPosition())
     , m_watcher(window, [this] { refresh(); })
 {
@@ -78,7 +80,7 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
     // lets go of it; it comes back where it was.
     if (event->type() == QEvent::Show) {
         place();
-    } else if (event->type() == QEvent::Move && beingMapped(m_window)) {
+    } else if (event->type() == QEvent::Move && beingMapped(m_window) && m_placer == WindowPlacer::Program) {
         // The window manager placing the window it maps by a policy of its own (a corner,
         // a free spot): the window goes where it was asked to be.
         if (m_window->geometry().topLeft() != m_outer + topLeftOf(FrameExtents(m_window)))
@@ -86,6 +88,8 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
     } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
                && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
+        if (m_userMoving)
+            m_request.movedByUser(m_outer);
         noteSavedPosition();
     }
     return false;
@@ -109,6 +113,8 @@ void OuterGeometry::place()
     // alive for the tray menu. A fixed size also keeps a window manager's maximise from
     // resizing it.
     const QSize fixed = inner.expandedTo(QSize(1, 1));
+    // What a compositor does next answers this; a drag of the user's is over.
+    m_userMoving = false;
     const QPoint outer = m_outer;  // the moves that follow report the new inner place
     m_window->setFixedSize(fixed);
     m_window->setGeometry(QRect(outer + topLeftOf(m_frame), fixed));

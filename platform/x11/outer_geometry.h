@@ -21,9 +21,16 @@ class QWidget;
 // frame it was placed with: while a window manager is still framing it, letting go of it
 // or maximising it, the moves it reports say nothing about the outer corner. Without a window manager the frame is empty
 // and both rectangles are one.
+//
+// Where a compositor places the window (a Wayland session), it does so whenever the
+// window is mapped or asks for a size or a place, and those moves are not saved. The
+// user's own move is the drag the window starts from inside itself (userMoveStarted):
+// the moves reported from then until the program next places the window are saved.
+// Moves by the compositor's own title bar or keys come to the program just as its
+// placement does, and are not saved.
 class OuterGeometry : public QObject {
 public:
-    explicit OuterGeometry(QWidget* window);
+    explicit OuterGeometry(QWidget* window, WindowPlacer placer = CurrentWindowPlacer());
 
     // Where the outer top-left corner is now.
     QPoint position() const { return m_outer; }
@@ -35,6 +42,8 @@ public:
     // Puts the outer top-left corner at `topLeft`, brought onto a screen if it would be
     // on none.
     void moveTo(QPoint topLeft);
+    // The user began to drag the window from inside it.
+    void userMoveStarted() { m_userMoving = true; }
 
     QSize size() const { return m_size; }
     // The outer size, kept where the window is. Zero sizes leave a one-pixel window.
@@ -55,6 +64,8 @@ private:
     void noteSavedPosition();
 
     QWidget* m_window;
+    WindowPlacer m_placer;
+    bool m_userMoving = false;
     QSize m_size;
     QPoint m_outer;
     QMargins m_frame;

@@ -66,3 +66,13 @@ QPoint OuterPosition::resize(QPoint actual, QSize outerSize, const QList<QRect>&
     m_placed = PlaceOnScreens(m_requested, outerSize, screens);
     return m_placed;
 }
+
+void OuterPosition::movedByUser(QPoint actual)
+{
+    // Without a compositor a move anywhere is saved anyway; with one that hides where the
+    // window is, the place reported is none on the screen.
+    if (m_placer != WindowPlacer::Compositor)
+        return;
+    m_requested = actual;
+    m_placed = actual;
+}
