@@ -153,11 +153,9 @@ void TimeServices::runAlarmSlots()
         }
     };
     const double jumpDays = double(m_jumps.look(m_clock.msecsSinceEpoch(), m_clock.steadyMs())) / MsPerDay;
-    // Alarms due from here on were passed over by the jump.
-    double passedOverFrom = std::numeric_limits<double>::infinity();
     if (jumpDays > 0) {
-        passedOverFrom = now - jumpDays;
-        m_missed.clockMovedAhead(passedOverFrom);
+        m_jumpedFrom = now - jumpDays;
+        m_missed.clockMovedAhead(m_jumpedFrom);
     } else if (jumpDays < 0 && setBackAfterJump(now, -jumpDays)) {
         save();
     }
@@ -175,7 +173,7 @@ void TimeServices::runAlarmSlots()
         } else {
             m_alarms.setOn(index, false);
         }
-        if (slot.time >= passedOverFrom) {
+        if (slot.time >= m_jumpedFrom) {
             std::erase_if(m_passedOver, [index](const PassedOver& passed) { return passed.index == index; });
             m_passedOver.push_back({index, slot.time, m_alarms.on(index), m_alarms.at(index).time});
         }
@@ -196,6 +194,8 @@ void TimeServices::runAlarmSlots()
     }
     if (!errors.isEmpty())
         throw UserError(errors.join(QStringLiteral("\n\n")));
+    // Every alarm the jump passed over has been handled.
+    m_jumpedFrom = std::numeric_limits<double>::infinity();
 }
 
 // The alarms that a jump ahead passed over are as they were before it, unless the user

@@ -11,6 +11,9 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
+#include <vector>
+
 class Clock;
 class ClockTicker;
 class SettingsModel;
@@ -145,4 +148,7 @@ private:
         double timeAfter;
     };
     std::vector<PassedOver> m_passedOver;
+    // From a jump ahead until the tick that handled the alarms it passed over: the time it
+    // jumped from. An alarm due from then on was passed over.
+    double m_jumpedFrom = std::numeric_limits<double>::infinity();
 };

@@ -456,6 +456,25 @@ TEST_F(ClockJumpTest, AJumpAheadAndBackLeavesTheAlarmsAsTheyWere)
     EXPECT_EQ(view.messages.last(), "Lunch");
 }
 
+// A save that fails stops each tick after one alarm: those the jump passed over are taken up
+// at the next ticks, and set back all the same.
+TEST_F(ClockJumpTest, AlarmsPassedOverWhileTheFileIsReadOnlyAreSetBackToo)
+{
+    view.onSave = [] { throw UserError(QStringLiteral("Unable to write to /home/u/NUBO.INI")); };
+    clock.setNow(clock.now().addDays(30));
+    for (int alarm = 1; alarm <= 3; ++alarm) {
+        EXPECT_THROW(tick(), UserError) << "alarm " << alarm;
+        clock.advanceSecs(1);
+    }
+    tick();
+    EXPECT_FALSE(slot(2).on);
+    view.onSave = nullptr;
+    runAt(at(10, 0, 5), 0);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, Today.addDays(1)));
+    EXPECT_TRUE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, Today.addDays(10)));
+}
+
 // A clock that was wrong at start and is set right: what the jump passed over is told, and
 // each daily alarm moves in one step to its next time after the clock's new time.
 TEST_F(ClockJumpTest, AJumpAheadThatStaysIsToldLikeASleep)
