@@ -61,6 +61,10 @@ NuboProgram::NuboProgram(Machine machine)
     , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location, m_programDirectory}, m_shellView)
     , m_wallpaperSetter(LoadRootPicture)
     , m_wallpaper(m_settings, m_wallpaperView, m_wallpaperSetter, bitmapDirectory(m_location, m_programDirectory))
+    , m_soundWait(machine.clock, m_window, [this] {
+        m_window.components().LEDClock1->refresh();
+        m_time.refreshStopwatch();
+    })
 {
     m_ticker.setInterval(ClockTickMs);
     wire();
@@ -71,6 +75,11 @@ NuboProgram::~NuboProgram() = default;
 CommandSet NuboProgram::commands()
 {
     return {m_settings, m_window, m_session, m_battery, m_time, m_performance, m_wallpaper, m_shell};
+}
+
+std::function<void(int endedFd)> NuboProgram::soundWait()
+{
+    return [this](int endedFd) { m_soundWait.wait(endedFd); };
 }
 
 void NuboProgram::wire()

@@ -5,6 +5,7 @@
 #include "app/command_set.h"
 #include "app/main_window.h"
 #include "app/settings_session.h"
+#include "app/sound_wait.h"
 #include "app/window_views.h"
 #include "config/settings_location.h"
 #include "config/settings_model.h"
@@ -62,6 +63,8 @@ public:
     ShellCommands& shellCommands() { return m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
+    // What the program does while a sound plays: it returns once endedFd is readable.
+    std::function<void(int endedFd)> soundWait();
 
 private:
     void wire();
@@ -91,4 +94,5 @@ private:
     ShellCommands m_shell;
     DesktopWallpaperSetter m_wallpaperSetter;
     WallpaperChanger m_wallpaper;
+    PaintingSoundWait m_soundWait;
 };

@@ -193,6 +193,7 @@ void TAlarmForm::FormCreate()
         row.on->setChecked(slot.on);
         row.daily->setChecked(slot.daily);
         row.message->setText(slot.message);
+        m_shown[i] = valuesOf(row);
     }
     for (std::size_t i = 0; i < rows.size(); ++i)
         onClick(int(i));
@@ -208,13 +209,22 @@ void TAlarmForm::onClick(int index)
     row.message->setEnabled(on);
 }
 
+TAlarmForm::RowValues TAlarmForm::valuesOf(const Row& row)
+{
+    return {row.on->isChecked(), row.daily->isChecked(), row.date->date(), row.time->time(), row.message->text()};
+}
+
 void TAlarmForm::aOKClick()
 {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        m_alarms.setOn(int(i), rows[i].on->isChecked());
+    std::array<bool, AlarmCount> changed {};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        changed[i] = valuesOf(rows[i]) != m_shown[i];
+        if (changed[i])
+            m_alarms.setOn(int(i), rows[i].on->isChecked());
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
-        if (!row.on->isChecked())
+        if (!changed[i] || !row.on->isChecked())
             continue;
         AlarmSetting slot = m_alarms.at(int(i));
         slot.time = EncodeDateTime(row.date->date(), row.time->time());

@@ -144,6 +144,40 @@ TEST_F(AlarmDialogTest, SwitchingARowOffKeepsItsEarlierTimeAndDropsItsEdits)
     EXPECT_EQ(again.rows[0].time->time(), QTime(6, 45, 0));
 }
 
+// The clock ticks while the editor is open: a one-shot alarm that rang meanwhile stays off
+// and a daily one stays moved on, unless the user changed their rows.
+TEST_F(AlarmDialogTest, OkLeavesTheSlotsOfRowsTheUserLeftAsTheClockLeftThem)
+{
+    TAlarmForm form(alarms);
+    alarms.setOn(0, false);
+    const double movedOn = alarms.at(2).time + 1.0;
+    alarms.setTime(2, movedOn);
+    alarms.set(3, {true, false, value({2026, 12, 25}, {8, 0, 0}), QStringLiteral("armed meanwhile")});
+    form.rows[1].on->click();
+    form.rows[1].message->setText(QStringLiteral("Call home soon"));
+    form.aOK->click();
+    EXPECT_FALSE(alarms.at(0).on);
+    EXPECT_TRUE(alarms.at(2).on);
+    EXPECT_DOUBLE_EQ(alarms.at(2).time, movedOn);
+    EXPECT_TRUE(alarms.at(3).on);
+    EXPECT_EQ(alarms.at(3).message, "armed meanwhile");
+    EXPECT_TRUE(alarms.at(1).on);
+    EXPECT_EQ(alarms.at(1).message, "Call home soon");
+    EXPECT_DOUBLE_EQ(alarms.at(1).time, value({2026, 1, 5}, {18, 0, 30}));
+}
+
+// A row whose alarm rang while the editor was open, changed by the user afterwards, is the
+// user's: it is written as its controls show it.
+TEST_F(AlarmDialogTest, OkWritesARowTheUserChangedEvenIfItsAlarmRang)
+{
+    TAlarmForm form(alarms);
+    alarms.setOn(0, false);
+    form.rows[0].time->setTime(QTime(7, 15, 0));
+    form.aOK->click();
+    EXPECT_TRUE(alarms.at(0).on);
+    EXPECT_DOUBLE_EQ(alarms.at(0).time, value({2026, 12, 23}, {7, 15, 0}));
+}
+
 TEST_F(AlarmDialogTest, CancelWritesNothing)
 {
     std::array<AlarmSetting, AlarmCount> before;
