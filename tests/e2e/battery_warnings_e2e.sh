@@ -9,8 +9,7 @@
 # test rewrites, so the 60 s of the countdown pass in a moment while Qt's timers keep time.
 source "$(dirname "$0")/lib.sh"
 
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-[ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"
+need_faketime
 
 start_display
 start_sound_server

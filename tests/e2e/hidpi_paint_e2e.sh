@@ -12,7 +12,7 @@ start_laptop_desktop
 # window paints its mains look at once.
 rm "$PROGRAM_DIR/NEEDED.WAV"
 export LC_ALL=C  # the long time format HH:mm:ss
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+need_faketime
 
 # The read-outs, the CPU strip and the gauge, and on mains the plug, in logical pixels; the
 # plug's place.

@@ -343,3 +343,7 @@ tray_icon_window() {
   return 1
 }
 icon_embedded() { tray_icon_window >/dev/null; }
+
+# libfaketime, which moves a program's wall clock when preloaded (package faketime).
+FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
+need_faketime() { [ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"; }

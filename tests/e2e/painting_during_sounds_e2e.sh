@@ -8,8 +8,7 @@
 # the player gives up, and the space bar's menu opens.
 source "$(dirname "$0")/lib.sh"
 
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-[ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"
+need_faketime
 
 start_display
 start_system_bus

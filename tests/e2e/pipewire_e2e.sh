@@ -9,8 +9,7 @@ source "$(dirname "$0")/lib.sh"
 for program in pipewire wireplumber pipewire-pulse parecord sox umockdev-wrapper; do
   command -v "$program" >/dev/null || fail "$program is not installed"
 done
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-[ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"
+need_faketime
 
 start_display
 # wireplumber needs a session bus; the sound server is found through the runtime directory.

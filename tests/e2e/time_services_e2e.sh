@@ -7,8 +7,7 @@
 # 9, 30, 25; without a sound server the error box appears and the clock ticks on.
 source "$(dirname "$0")/lib.sh"
 
-FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
-[ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"
+need_faketime
 
 start_display
 start_system_bus
