@@ -31,8 +31,7 @@ printf '[NUBO]\nSound=1\nBattery Critical Action=1\n' >"$PROGRAM_DIR/NUBO.INI"
 # The program's wall clock: real time plus the offset in this file.
 echo "+0" >"$T/faketime"
 move_clock() { echo "+$1" >"$T/faketime"; }
-LD_PRELOAD=$FAKETIME_LIB FAKETIME_TIMESTAMP_FILE="$T/faketime" FAKETIME_NO_CACHE=1 FAKETIME_DONT_FAKE_MONOTONIC=1 \
-  start_nubo
+FAKETIME_TIMESTAMP_FILE="$T/faketime" FAKETIME_NO_CACHE=1 with_moved_clock start_nubo
 WID=$(await 15 main_window) || fail "no window"
 
 # shows TIME PERCENT LIT: the two battery read-outs show these texts lit in that colour.

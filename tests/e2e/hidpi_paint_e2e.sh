@@ -67,8 +67,7 @@ start_at() {
   local scale=$1; shift
   printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
   set_on_battery true
-  env "$@" LD_PRELOAD=$FAKETIME_LIB FAKETIME="2026-12-22 09:05:03" FAKETIME_DONT_FAKE_MONOTONIC=1 \
-    "$NUBO" >>"$T/nubo.out" 2>&1 &
+  FAKETIME="2026-12-22 09:05:03" with_moved_clock env "$@" "$NUBO" >>"$T/nubo.out" 2>&1 &
   NUBO_PID=$!
   NUBO_PIDS+=($NUBO_PID)
   WID=$(find_window 15 --all --onlyvisible --pid "$NUBO_PID" --name '^Battery$') || fail "scale $scale: no window"

@@ -8,9 +8,8 @@ source "$(dirname "$0")/lib.sh"
 start_laptop_desktop
 printf '[NUBO]\nTop=200\nLeft=300\n' >"$PROGRAM_DIR/NUBO.INI"
 export LC_ALL=C  # the long time format HH:mm:ss
-export LD_PRELOAD=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 FAKETIME="@2026-12-22 09:05:03" FAKETIME_DONT_FAKE_MONOTONIC=1
-start_nubo
-unset LD_PRELOAD FAKETIME
+need_faketime
+FAKETIME="@2026-12-22 09:05:03" with_moved_clock start_nubo
 WID=$(find_window 15 --all --onlyvisible --pid "$NUBO_PID" --name '^Battery$') || fail "no window titled Battery"
 
 # The clock as it must look at each second of the run, by the digest of its pixels: one

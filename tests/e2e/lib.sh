@@ -106,7 +106,6 @@ start_session_bus() {
   export DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p "$T/sessionbus.txt")
 }
 
-# A private bus that the program takes for the system bus.
 # A private bus that the program takes for the system bus; SYSTEM_BUS_PID is its daemon.
 start_system_bus() {
   dbus-daemon --session --fork --nopidfile --print-address=1 --print-pid=1 \
@@ -347,3 +346,16 @@ icon_embedded() { tray_icon_window >/dev/null; }
 # libfaketime, which moves a program's wall clock when preloaded (package faketime).
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1
 need_faketime() { [ -r "$FAKETIME_LIB" ] || fail "libfaketime is not installed (package faketime)"; }
+# with_moved_clock COMMAND...: COMMAND (a function too) with its wall clock where FAKETIME or
+# FAKETIME_TIMESTAMP_FILE says. Its monotonic clock stays real, since Qt's timers run on it,
+# and so do the times of files: fontconfig compares them with its caches, and a program run
+# as root that sees them moved writes the machine's font cache anew; the next program in
+# real time then rebuilds it, and an openbox started meanwhile was seen to leave the next
+# window unmapped until another client connected.
+# Started in the background, it becomes COMMAND, so that $! is the program's pid.
+with_moved_clock() {
+  if [ "$BASHPID" != "$$" ]; then
+    LD_PRELOAD=$FAKETIME_LIB FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 exec "$@"
+  fi
+  LD_PRELOAD=$FAKETIME_LIB FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1 "$@"
+}

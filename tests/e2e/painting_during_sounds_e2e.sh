@@ -25,7 +25,7 @@ scenario() {
   { printf '[NUBO]\nSound=%s\nLeft=300\nTop=200\n' "${SOUND:-0}"; cat; } >"$PROGRAM_DIR/NUBO.INI"
 }
 start_at() {
-  LD_PRELOAD=$FAKETIME_LIB FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 "$PROGRAM_DIR/nubo" >"$T/nubo.out" 2>&1 &
+  FAKETIME="@$1" with_moved_clock "$PROGRAM_DIR/nubo" >"$T/nubo.out" 2>&1 &
   NUBO_PID=$!
   NUBO_PIDS+=($NUBO_PID)
   WID=$(await 15 main_window) || fail "no window"

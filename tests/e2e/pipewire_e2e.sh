@@ -105,8 +105,7 @@ recorded_since_scenario() { tail -c +"$((FROM + 1))" "$T/recording-$RECORDING.ra
 # start_at ["YYYY-MM-DD HH:MM:SS"]: the program, its wall clock moved there when given.
 start_at() {
   if [ -n "${1:-}" ]; then
-    LD_PRELOAD=$FAKETIME_LIB FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 UMOCKDEV_DIR=$T/no-power-supplies \
-      umockdev-wrapper "$NUBO" >"$T/nubo.out" 2>&1 &
+    FAKETIME="@$1" UMOCKDEV_DIR=$T/no-power-supplies with_moved_clock umockdev-wrapper "$NUBO" >"$T/nubo.out" 2>&1 &
   else
     UMOCKDEV_DIR=$T/no-power-supplies umockdev-wrapper "$NUBO" >"$T/nubo.out" 2>&1 &
   fi

@@ -28,7 +28,7 @@ scenario() {
 
 # start_at "YYYY-MM-DD HH:MM:SS": the program with its wall clock starting at that moment.
 start_at() {
-  LD_PRELOAD=$FAKETIME_LIB FAKETIME="@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 "$NUBO" >"$T/nubo.out" 2>&1 &
+  FAKETIME="@$1" with_moved_clock "$NUBO" >"$T/nubo.out" 2>&1 &
   NUBO_PID=$!
   NUBO_PIDS+=($NUBO_PID)
   wait_for 15 main_window || fail "no window"
