@@ -11,7 +11,7 @@ class BatteryView;
 class SettingsModel;
 
 // `UpdateBatteryStatus` and `Timer1`: the battery monitor's update with the options it
-// takes from the settings ("Sound", "Icons", "Hide Title", "Battery Life") and the width
+// takes from the settings ("Sound", "Icons", "Battery Life") and the width
 // of the clock, and the timer of "Update Interval".
 class BatteryDisplay final : public QObject, public BatteryCommands {
 public:

@@ -1,22 +1,15 @@
 #include "platform/x11/outer_geometry.h"
 
+#include "platform/x11/screen_pixels.h"
 #include "platform/x11/x11_connection.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-namespace {
+#include <chrono>
 
-QList<QRect> screenRectangles()
-{
-    QList<QRect> rectangles;
-    for (const QScreen* screen : QGuiApplication::screens())
-        rectangles << screen->geometry();
-    return rectangles;
-}
+namespace {
 
 // Shown but not yet on the screen of an X server, where a window manager decides where a
 // window it maps goes.
@@ -31,29 +24,45 @@ QPoint topLeftOf(const QMargins& frame)
     return {frame.left(), frame.top()};
 }
 
+// Where the window itself is, in pixels of the screen: as the X server has it now, or, on
+// a platform without one, as Qt has it.
+QPoint currentTopLeft(const QWidget* window)
+{
+    return NativeTopLeft(window).value_or(ToScreenPixels(window->geometry().topLeft()));
+}
+
 } // namespace
 
 OuterGeometry::OuterGeometry(QWidget* window)
     : m_window(window)
-    , m_size(window->size())
-    , m_outer(window->geometry().topLeft())
+    , m_inside(window->size())
+    , m_outer(ToScreenPixels(window->geometry().topLeft()))
     , m_lastSaved(savedPosition())
     , m_watcher(window, [this] { refresh(); })
 {
     window->installEventFilter(this);
+    m_echoTimeout.setSingleShot(true);
+    m_echoTimeout.setInterval(std::chrono::seconds(2));
+    connect(&m_echoTimeout, &QTimer::timeout, this, [this] { m_echo.letGo(); });
+}
+
+QSize OuterGeometry::outerSize() const
+{
+    const QSize inside = ToScreenPixels(m_inside, m_window->devicePixelRatioF());
+    return {inside.width() + m_frame.left() + m_frame.right(), inside.height() + m_frame.top() + m_frame.bottom()};
 }
 
 void OuterGeometry::moveTo(QPoint topLeft)
 {
-    m_outer = m_request.request(topLeft, m_size, screenRectangles());
+    m_outer = m_request.request(topLeft, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
 }
 
-void OuterGeometry::setSize(QSize outer)
+void OuterGeometry::setInsideSize(QSize inside)
 {
-    m_size = outer;
-    m_outer = m_request.resize(m_outer, m_size, screenRectangles());
+    m_inside = inside;
+    m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
 }
@@ -61,7 +70,9 @@ void OuterGeometry::setSize(QSize outer)
 void OuterGeometry::refresh()
 {
     m_frame = FrameExtents(m_window);
+    m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
+    noteSavedPosition();
 }
 
 void OuterGeometry::keepThrough(const std::function<void()>& recreate)
@@ -74,21 +85,40 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_window)
         return false;
-    // A hidden window (minimised to the tray) is moved about by the window manager that
-    // lets go of it; it comes back where it was.
     if (event->type() == QEvent::Show) {
+        // A hidden window (minimised to the tray) is moved about by the window manager that
+        // lets go of it; it comes back where it was. Qt maps it at its own idea of the place
+        // once the show is done: the exact place follows that.
         place();
-    } else if (event->type() == QEvent::Move && beingMapped(m_window)) {
-        // The window manager placing the window it maps by a policy of its own (a corner,
-        // a free spot): the window goes where it was asked to be.
-        if (m_window->geometry().topLeft() != m_outer + topLeftOf(FrameExtents(m_window)))
-            place();
-    } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
-               && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
-        noteSavedPosition();
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Move && !m_placing) {
+        windowMoved();
     }
     return false;
+}
+
+void OuterGeometry::windowMoved()
+{
+    const QPoint inside = currentTopLeft(m_window);
+    const bool someoneElse = m_echo.movedBySomeoneElse(inside);
+    if (beingMapped(m_window)) {
+        // The window manager placing the window it maps by a policy of its own (a corner,
+        // a free spot), or reporting a place from before: the window goes where it was
+        // asked to be.
+        if (inside != insideTopLeft())
+            place();
+        return;
+    }
+    if (!someoneElse || !m_window->isVisible() || FrameExtents(m_window) != m_frame
+        || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    m_outer = inside - topLeftOf(m_frame);
+    noteSavedPosition();
+}
+
+QPoint OuterGeometry::insideTopLeft() const
+{
+    return m_outer + topLeftOf(m_frame);
 }
 
 void OuterGeometry::noteSavedPosition()
@@ -103,14 +133,20 @@ void OuterGeometry::noteSavedPosition()
 
 void OuterGeometry::place()
 {
-    const QSize inner(m_size.width() - m_frame.left() - m_frame.right(),
-                      m_size.height() - m_frame.top() - m_frame.bottom());
     // A native window cannot be smaller than one pixel; a zero height keeps the window
     // alive for the tray menu. A fixed size also keeps a window manager's maximise from
     // resizing it.
-    const QSize fixed = inner.expandedTo(QSize(1, 1));
-    const QPoint outer = m_outer;  // the moves that follow report the new inner place
+    const QSize fixed = m_inside.expandedTo(QSize(1, 1));
+    const QPoint inside = insideTopLeft();
+    m_placing = true;  // the moves that follow report where the window was
     m_window->setFixedSize(fixed);
-    m_window->setGeometry(QRect(outer + topLeftOf(m_frame), fixed));
-    m_outer = outer;
+    m_window->setGeometry(QRect(FromScreenPixels(inside), fixed));
+    m_placing = false;
+    // Qt knows the place only in its own pixels, and a resize of its own goes to the place
+    // it last heard of, which may be a report still on its way from before the last
+    // placement: the last word on where the window goes is this one.
+    if (MoveNativeWindow(m_window, inside)) {
+        m_echo.placed(inside);
+        m_echoTimeout.start();
+    }
 }

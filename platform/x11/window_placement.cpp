@@ -66,3 +66,18 @@ QPoint OuterPosition::resize(QPoint actual, QSize outerSize, const QList<QRect>&
     m_placed = PlaceOnScreens(m_requested, outerSize, screens);
     return m_placed;
 }
+
+void PlacementEcho::placed(QPoint topLeft)
+{
+    m_target = topLeft;
+    m_awaited = true;
+}
+
+bool PlacementEcho::movedBySomeoneElse(QPoint topLeft)
+{
+    if (!m_awaited)
+        return true;
+    if (topLeft == m_target)
+        m_awaited = false;
+    return false;
+}

@@ -31,3 +31,24 @@ private:
     QPoint m_requested;
     QPoint m_placed;
 };
+
+// Tells the window's own placements from moves by the user or the window manager. A window
+// manager answers placements one after another, and reports of where the window was may
+// still be on their way when the next placement is asked for: until the window is seen
+// where it was last put, a report of another place is such an echo and moves nothing. Once
+// the window has arrived, or the placement is let go (the user begins to drag it, or the
+// window manager has had time enough), every other place is a move.
+class PlacementEcho {
+public:
+    // The window was asked to go to `topLeft`.
+    void placed(QPoint topLeft);
+    // The window is seen at `topLeft`: true when someone else moved it there.
+    bool movedBySomeoneElse(QPoint topLeft);
+    // The last placement will not be answered, or no longer counts.
+    void letGo() { m_awaited = false; }
+    bool awaiting() const { return m_awaited; }
+
+private:
+    QPoint m_target;
+    bool m_awaited = false;
+};
