@@ -311,11 +311,14 @@ outer_geometry() {
   echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
 }
 
-# The program's main window: its visible tool window (the tray icon's window is none).
+# The program's main window: its visible normal window with a title (the boxes are dialogs,
+# the tray icon's window has no title).
 main_window_id() {
-  local w
+  local w props
   for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_UTILITY >/dev/null && { echo "$w"; return 0; }
+    props=$(xprop -id "$w" _NET_WM_WINDOW_TYPE WM_NAME 2>/dev/null) || continue
+    grep _NET_WM_WINDOW_TYPE_NORMAL <<<"$props" >/dev/null && grep '^WM_NAME.* = ".\+"$' <<<"$props" >/dev/null \
+      && { echo "$w"; return 0; }
   done
   return 1
 }
