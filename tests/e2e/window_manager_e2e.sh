@@ -69,18 +69,6 @@ pass "maximise leaves the size as it is"
 
 # A number prompt answered with a bad number: the prompt and then the error box belong to the
 # main window, which stays on top, and are stacked above it.
-stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n'; }
-# box_above_main: prints the topmost window transient for the main window, if it is stacked above it.
-box_above_main() {
-  local main w seen_main=
-  main=$(printf '0x%x' "$(main_window_id)")
-  for w in $(stacking); do
-    [ "$w" = "$main" ] && { seen_main=1; continue; }
-    [ -n "$seen_main" ] && xprop -id "$w" WM_TRANSIENT_FOR | grep "# $main\$" >/dev/null && BOX=$w
-  done
-  [ -n "${BOX:-}" ]
-}
-window_title() { xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
 
 # The window manager sets the state of a new native window once it manages it.
 stays_on_top() { xprop -id "$(main_window_id)" _NET_WM_STATE | grep _NET_WM_STATE_ABOVE >/dev/null; }
