@@ -24,6 +24,16 @@ QPoint topLeftOf(const QMargins& frame)
     return {frame.left(), frame.top()};
 }
 
+// Fixes the window's size, its minimum and its maximum, at `size`. The bound that would pass
+// the other is moved last: a window manager that reads a minimum above the maximum keeps
+// the old size, and takes the hints that follow for no reason to resize (fluxbox).
+void fixSize(QWidget* window, QSize size)
+{
+    window->setMaximumSize(window->maximumSize().expandedTo(size));
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+}
+
 // Where the window itself is, in pixels of the screen: as the X server has it now, or, on
 // a platform without one, as Qt has it.
 QPoint currentTopLeft(const QWidget* window)
@@ -83,18 +93,40 @@ void OuterGeometry::keepThrough(const std::function<void()>& recreate)
 
 bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedHandle && event->type() == QEvent::Expose && m_awaitingExpose
+        && m_watchedHandle->isExposed()) {
+        m_awaitingExpose = false;
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (watched != m_window)
         return false;
     if (event->type() == QEvent::Show) {
         // A hidden window (minimised to the tray) is moved about by the window manager that
         // lets go of it; it comes back where it was. Qt maps it at its own idea of the place
-        // once the show is done: the exact place follows that.
+        // once the show is done: the exact place follows that, and again once it is on the
+        // screen.
         place();
         QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        watchExposure();
     } else if (event->type() == QEvent::Move && !m_placing) {
         windowMoved();
     }
     return false;
+}
+
+void OuterGeometry::watchExposure()
+{
+    QWindow* handle = m_window->windowHandle();
+    if (!handle)
+        return;
+    if (handle != m_watchedHandle) {
+        if (m_watchedHandle)
+            m_watchedHandle->removeEventFilter(this);
+        m_watchedHandle = handle;
+        handle->installEventFilter(this);
+    }
+    m_awaitingExpose = !handle->isExposed();
 }
 
 void OuterGeometry::windowMoved()
@@ -139,7 +171,7 @@ void OuterGeometry::place()
     const QSize fixed = m_inside.expandedTo(QSize(1, 1));
     const QPoint inside = insideTopLeft();
     m_placing = true;  // the moves that follow report where the window was
-    m_window->setFixedSize(fixed);
+    fixSize(m_window, fixed);
     m_window->setGeometry(QRect(FromScreenPixels(inside), fixed));
     m_placing = false;
     // Qt knows the place only in its own pixels, and a resize of its own goes to the place

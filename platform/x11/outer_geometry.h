@@ -6,11 +6,13 @@
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
 #include <QTimer>
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 // The main window's place and size. "Left" and "Top" name the top-left corner of the whole
 // window, frame and title included, in pixels of the screen; the layout gives the size of
@@ -61,6 +63,7 @@ protected:
 private:
     void place();
     void windowMoved();
+    void watchExposure();
     QPoint insideTopLeft() const;  // where the window itself goes, pixels of the screen
     void noteSavedPosition();
 
@@ -75,6 +78,11 @@ private:
     QTimer m_echoTimeout;
     QPoint m_lastSaved;
     bool m_placing = false;
+    // Shown, and not yet on the screen: a window manager that is still framing the window
+    // may give it the place and size it read when the window was mapped, over the ones
+    // asked for since. Once the window is on the screen, they are asked for again.
+    bool m_awaitingExpose = false;
+    QPointer<QWindow> m_watchedHandle;
     std::function<void()> m_savedPositionChanged;
     FrameExtentsWatcher m_watcher;
 };
