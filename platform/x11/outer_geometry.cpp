@@ -25,8 +25,8 @@ QPoint topLeftOf(const QMargins& frame)
 }
 
 // Fixes the window's size, its minimum and its maximum, at `size`. The bound that would pass
-// the other is moved last: a window manager that reads a minimum above the maximum keeps
-// the old size, and takes the hints that follow for no reason to resize (fluxbox).
+// the other is moved last, so that the window manager never reads a minimum above the
+// maximum (QWidget::setFixedSize moves the minimum first, also when the window grows).
 void fixSize(QWidget* window, QSize size)
 {
     window->setMaximumSize(window->maximumSize().expandedTo(size));
