@@ -10,7 +10,18 @@ enum class ErrorKind {
 };
 
 // Shows the text of an error that ended an event handler early. The program goes on.
+// One error box at a time: the box is modal and timers run on inside it, so an error
+// that comes while a box is open waits and is shown once that box is closed; an error
+// that is already shown or waiting is not shown again, and at most MaxWaitingErrors
+// others wait (a failure every second must not pile up boxes while nobody answers).
 void ReportError(ErrorKind kind, const QString& text);
+inline constexpr int MaxWaitingErrors = 8;
+
+// The errors of the start sequence wait, as for an open box, until the main window is
+// shown: a modal box before it would keep the window from the screen until answered.
+void HoldErrorBoxes();
+// Shows the errors that waited, one box at a time, and ends the hold.
+void ShowHeldErrorBoxes();
 
 // Replaces the message box (tests record the text instead); returns the previous one.
 using ErrorPresenter = std::function<void(ErrorKind kind, const QString& text)>;

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QSessionManager>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -110,9 +111,13 @@ int main(int argc, char** argv)
     ProcStatisticsSource statistics;
     NuboProgram program({battery, sound, clock, statistics, programDirectory});
     TForm1& Form1 = program.window();
+    sound.setSoundWait(program.soundWait());
     QObject::connect(&power, &PowerSource::powerChanged, &Form1, [&program] { program.battery().UpdateBatteryStatus(); });
     QObject::connect(&power, &AutoPowerSource::preparingForSleep, &Form1,
-                     [&program](bool start) { program.timeServices().PrepareForSleep(start); });
+                     [&program](bool start) {
+                         program.timeServices().PrepareForSleep(start);
+                         program.batteryWarnings().PrepareForSleep(start);
+                     });
     QObject::connect(&instance, &SingleInstance::showRequested, &Form1, &TForm1::ShowWindowOnRequest);
     // A signal that ends the program is "E&xit" without a box. One may come while a box of
     // the start sequence is open, before the main loop runs.
@@ -127,9 +132,11 @@ int main(int argc, char** argv)
     // only saves the session; it ends the program itself when the session ends.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1,
                      [&program] { program.session().SaveForEndOfSession(); });
+    HoldErrorBoxes();
     FormCreate(program);
     if (endCode)
         return *endCode;
     Form1.show();
+    QTimer::singleShot(0, &Form1, [] { ShowHeldErrorBoxes(); });
     return app.exec();
 }

@@ -34,6 +34,9 @@ Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
     // window manager's close and minimise, which are "E&xit" and "&Minimize", and no
     // maximise: its size is fixed. The taskbar and the pager leave it out (KeepWindowStates).
     // Without a title it has no frame and no buttons (Qt would take a button for a title).
+    // The buttons also have Qt name the decorations in the window's Motif hints, which it
+    // leaves out for a title alone; XWayland under sway keeps the decorations those hints
+    // last named, so without them the title would not come back after "&No Title".
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
     if (noTitle)
         flags |= Qt::FramelessWindowHint;
@@ -380,7 +383,7 @@ void TForm1::mouseMoveEvent(QMouseEvent* event)
         return;
     const QPoint pressPoint = *m_pressPoint;
     m_pressPoint.reset();
-    m_geometry.userMoveBegins();
+    m_geometry.userMoveStarted();
     if (windowHandle() && windowHandle()->startSystemMove())
         return;
     // No window manager to do it: move the window ourselves.

@@ -158,13 +158,14 @@ void PictureDirectoryItem(const MenuClick& click)
 {
     const CommandSet& c = click.commands;
     QString directory = Settings(click).text(Id::WallpaperDirectory);
-    if (!c.window.InputQuery("Wallpaper Picture Directory", "Specify the directory ending with a \\", directory))
+    if (!c.window.InputQuery("Wallpaper Picture Directory", "Specify the directory ending with a /", directory))
         return;
     Settings(click).set(Id::WallpaperDirectory, directory);
     const int count = c.wallpaper.CountPictures(directory);
     c.window.ShowInformation("I found " + QString::number(count) + " bitmaps and jpegs.");
-    c.session.SaveSettings();
+    // Before the save, which then forgets the last picture of the directory before.
     c.wallpaper.ResetPictureIndex();
+    c.session.SaveSettings();
 }
 
 void CpuMeterItem(const MenuClick& click)
@@ -370,6 +371,11 @@ std::vector<MenuItem> buildMenuItems()
                         c.commands.session.SaveSettings();
                         c.commands.battery.ArmBatteryTimer();
                     }
+                }),
+        Command("BatteryWarnings", "Battery &Warnings...", other,
+                [](const MenuClick& c) {
+                    if (c.commands.battery.BatteryWarningsSetup())
+                        c.commands.session.SaveSettings();
                 }),
         Command("Configuration1", "Edit &Configuration File...", other,
                 [](const MenuClick& c) { c.commands.system.EditConfiguration(); }),

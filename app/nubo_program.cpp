@@ -3,7 +3,10 @@
 #include "app/form_key_press.h"
 #include "app/popup_menu.h"
 #include "app/user_click.h"
+#include "battery/battery_warnings_dialog.h"
+#include "platform/freedesktop_notifications.h"
 #include "wallpaper/root_picture.h"
+#include "widgets/dialog_owner.h"
 #include "widgets/led_clock.h"
 
 #include <QFileInfo>
@@ -17,6 +20,14 @@ namespace {
 QString bitmapDirectory(const SettingsLocation& location, const QString& programDirectory)
 {
     return location.portable() ? programDirectory : QFileInfo(location.userFilePath()).absolutePath() + u'/';
+}
+
+// Where no notification server takes a notice, it comes in a box.
+std::unique_ptr<Notifications> orDesktopNotifications(std::unique_ptr<Notifications> given)
+{
+    if (given)
+        return given;
+    return std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), ShowNoticeBox);
 }
 
 double screenRefreshHz()
@@ -38,14 +49,22 @@ NuboProgram::NuboProgram(Machine machine)
     , m_performanceView(m_window, m_performance)
     , m_wallpaperView(m_window)
     , m_battery(machine.battery, m_settings, m_batteryView,
-                [this] { return m_window.components().LEDClock1->width(); })
+                [this] { return m_window.components().LEDClock1->width(); }, &m_warnings,
+                [](BatteryWarningLevels& levels) { return EditBatteryWarnings(levels, DialogOwner()); })
     , m_time({machine.sound, machine.clock, m_settings, m_session, m_ticker}, m_timeView,
              RunningTickMs(screenRefreshHz()))
     , m_performance(machine.statistics, m_settings, m_performanceView)
+    , m_notifications(orDesktopNotifications(std::move(machine.notifications)))
+    , m_warningView(m_window, m_settings)
+    , m_warnings(machine.battery.powerSource(), machine.clock, *m_notifications, m_powerActions, machine.sound, m_warningView)
     , m_launcher(m_processStarter)
-    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location}, m_shellView)
+    , m_shell({m_powerActions, machine.sound, m_launcher, m_settings, m_location, m_programDirectory}, m_shellView)
     , m_wallpaperSetter(LoadRootPicture)
     , m_wallpaper(m_settings, m_wallpaperView, m_wallpaperSetter, bitmapDirectory(m_location, m_programDirectory))
+    , m_soundWait(machine.clock, m_window, [this] {
+        m_window.components().LEDClock1->refresh();
+        m_time.refreshStopwatch();
+    })
 {
     m_ticker.setInterval(ClockTickMs);
     wire();
@@ -58,13 +77,24 @@ CommandSet NuboProgram::commands()
     return {m_settings, m_window, m_session, m_battery, m_time, m_performance, m_wallpaper, m_shell};
 }
 
+std::function<void(int endedFd)> NuboProgram::soundWait()
+{
+    return [this](int endedFd) { m_soundWait.wait(endedFd); };
+}
+
 void NuboProgram::wire()
 {
     // `TimerTick`: the clock's read-out first, then `LEDClock1Timer`.
     QObject::connect(&m_ticker, &ClockTicker::OnTimer, &m_window, [this] {
         m_window.components().LEDClock1->showTime(m_ticker.timeOfDay());
         m_time.LEDClock1Timer();
+        m_warnings.tick();
     });
+    // The statistics refresh counts the clock's seconds: one wake-up a second for both.
+    TLEDClock* clock = m_window.components().LEDClock1;
+    m_performance.FollowClockSeconds(clock->lastShown());
+    QObject::connect(&m_ticker, &ClockTicker::OnTimer, &m_window,
+                     [this, clock] { m_performance.ClockTick(clock->lastShown()); });
     PopupMenu& menu = m_window.menu();
     QObject::connect(&menu, &PopupMenu::clicked, &m_window,
                      [this, &menu](QAction* sender) { UserClick(menu, commands(), sender); });
@@ -82,4 +112,6 @@ void NuboProgram::wire()
     });
     QObject::connect(&m_session, &SettingsSession::reloaded, &m_window,
                      [this] { m_performance.ApplyLoadedSettings(); });
+    // The countdown box's buttons.
+    m_warningView.onAnswer([this](bool actNow) { actNow ? m_warnings.ActNow() : m_warnings.CancelCountdown(); });
 }

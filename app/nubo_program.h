@@ -1,12 +1,15 @@
 #pragma once
 
 #include "app/battery_display.h"
+#include "app/battery_warning_view.h"
 #include "app/command_set.h"
 #include "app/main_window.h"
 #include "app/settings_session.h"
+#include "app/sound_wait.h"
 #include "app/window_views.h"
 #include "config/settings_location.h"
 #include "config/settings_model.h"
+#include "battery/battery_warnings.h"
 #include "perf/performance_monitor.h"
 #include "platform/desktop_wallpaper_setter.h"
 #include "platform/detached_process_starter.h"
@@ -39,6 +42,7 @@ public:
         QString programDirectory;      // with its trailing path separator
         std::unique_ptr<TrayService> tray = nullptr;      // null: the desktop's notification area
         std::unique_ptr<TickTimer> tickTimer = nullptr;   // null: a QTimer
+        std::unique_ptr<Notifications> notifications = nullptr;  // null: the desktop's, on the session bus
     };
 
     explicit NuboProgram(Machine machine);
@@ -51,6 +55,7 @@ public:
     SettingsModel& settings() { return m_settings; }
     SettingsSession& session() { return m_session; }
     BatteryDisplay& battery() { return m_battery; }
+    BatteryWarnings& batteryWarnings() { return m_warnings; }
     ClockTicker& ticker() { return m_ticker; }
     TimeServices& timeServices() { return m_time; }
     PerformanceMonitor& performanceMonitor() { return m_performance; }
@@ -58,6 +63,8 @@ public:
     ShellCommands& shellCommands() { return m_shell; }
     // What the menu and the keys dispatch to.
     CommandSet commands();
+    // What the program does while a sound plays: it returns once endedFd is readable.
+    std::function<void(int endedFd)> soundWait();
 
 private:
     void wire();
@@ -79,9 +86,13 @@ private:
     TimeServices m_time;
     PerformanceMonitor m_performance;
     LogindPowerActions m_powerActions;
+    std::unique_ptr<Notifications> m_notifications;
+    BatteryWarningWindowView m_warningView;
+    BatteryWarnings m_warnings;
     DetachedProcessStarter m_processStarter;
     Launcher m_launcher;
     ShellCommands m_shell;
     DesktopWallpaperSetter m_wallpaperSetter;
     WallpaperChanger m_wallpaper;
+    PaintingSoundWait m_soundWait;
 };

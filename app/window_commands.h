@@ -63,4 +63,7 @@ public:
     virtual void UpdateBatteryStatus() = 0;
     // Timer1 from "Update Interval".
     virtual void ArmBatteryTimer() = 0;
+    // "Battery &Warnings...": the dialog of the warning's three settings; true for OK, which
+    // has put its values in the settings.
+    virtual bool BatteryWarningsSetup() = 0;
 };

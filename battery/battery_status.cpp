@@ -39,11 +39,12 @@ QString percentText(int percent)
     return QString::number(percent).rightJustified(3, u' ') + u'X';
 }
 
-QString levelIcon(int percent)
+// A warning at a level above 10 % shows the low battery; the crossed-out one keeps its place.
+QString levelIcon(int percent, bool low)
 {
     if (percent <= 5)
         return QStringLiteral("B1");
-    if (percent <= 10)
+    if (percent <= 10 || low)
         return QStringLiteral("B2");
     if (percent <= 50)
         return QStringLiteral("B3");
@@ -70,17 +71,17 @@ QString FormatBatteryTime(int seconds)
 }
 
 BatteryMonitor::BatteryMonitor(PowerSource& power, SoundOutput& sound, const Clock& clock,
-                               QString programDirectory, FileExists fileExists, QLocale locale)
+                               QString programDirectory, FileExists fileExists)
     : m_power(power)
     , m_sound(sound)
     , m_clock(clock)
     , m_programDirectory(std::move(programDirectory))
     , m_fileExists(std::move(fileExists))
-    , m_locale(std::move(locale))
 {
 }
 
-void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view)
+void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view,
+                                         BatteryWarnings* warnings)
 {
     if (options.sound)
         m_sound.beep();
@@ -89,6 +90,7 @@ void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, B
     const bool onMains = status.acLineStatus == 1;
     const int percent = percentOf(status);
     const int seconds = estimatedSecondsLeft(secondsLeftOf(status), percent, options.batteryLifeMinutes);
+    const bool low = warnings && warnings->update(status, m_power.isProvisional(), seconds, options.warnings);
 
     const QString timeText = FormatBatteryTime(seconds);
     const QString chargeText = percentText(percent);
@@ -116,10 +118,12 @@ void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, B
     }
 
     view.setGaugeCompleted(percent);
-    view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), m_clock.now(), m_locale)
+    view.setTrayTip(TipDateTime(m_clock.now())
                     + QStringLiteral("  Battery Life: ") + timeText + QStringLiteral("hrs ")
                     + chargeText.left(3) + u'%');
-    view.setTrayIcon(onMains ? QStringLiteral("POWER") : levelIcon(percent));
+    view.setTrayIcon(onMains ? QStringLiteral("POWER") : levelIcon(percent, low));
+    if (warnings)
+        warnings->announce(options.sound);
 }
 
 int BatteryMonitor::ArmBatteryTimer(int updateIntervalSeconds)

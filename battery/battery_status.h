@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/clock.h"
+#include "battery/battery_warnings.h"
 #include "platform/power_source.h"
 #include "platform/sound_output.h"
 
 #include <QFileInfo>
-#include <QLocale>
 #include <QString>
 #include <functional>
 
@@ -20,6 +20,7 @@ struct BatteryDisplayOptions {
     bool icons = true;              // "&Icons" ticked
     int batteryLifeMinutes = 270;   // "Battery Life": minutes a full battery lasts
     int clockWidth = 72;            // width of LEDClock1 in pixels
+    BatteryWarningLevels warnings;  // the levels of the low-battery warning and the critical action
 };
 
 // What one update shows; the main window implements it.
@@ -42,11 +43,9 @@ public:
     using FileExists = std::function<bool(const QString& path)>;
 
     // programDirectory ends with a path separator; "NEEDED.WAV" is looked for there.
-    // locale gives the day and month names of the tray tip.
     BatteryMonitor(PowerSource& power, SoundOutput& sound, const Clock& clock,
                    QString programDirectory,
-                   FileExists fileExists = [](const QString& path) { return QFileInfo::exists(path); },
-                   QLocale locale = QLocale());
+                   FileExists fileExists = [](const QString& path) { return QFileInfo::exists(path); });
 
     // One update, in the order the user sees it: beep (when sounds are on), read, estimate the
     // time left where the system reports none, texts, caption, width, the mains sound, gauge,
@@ -54,7 +53,11 @@ public:
     // On mains power the tray icon is set once, to "POWER", rather than to the level icon
     // and then "POWER": the result is the same and the tray does not flicker at every update.
     // An error raised by the sound output leaves the rest of the update undone.
-    void UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view);
+    // With `warnings`, the reading also goes to the low-battery warning: while it shows, the
+    // tray icon on battery is at least the low battery ("B2"); a warning it finds is announced
+    // last, once everything shows it.
+    void UpdateBatteryStatus(const BatteryDisplayOptions& options, BatteryView& view,
+                             BatteryWarnings* warnings = nullptr);
 
     // Returns the period for Timer1 in milliseconds, 0 = timer off, and moves
     // PowerSoundState from 0 to 2. updateIntervalSeconds is the "Update Interval" setting;
@@ -66,12 +69,13 @@ public:
     // provisional reading (PowerSource::isProvisional) moves it neither way.
     int powerSoundState() const { return m_powerSoundState; }
 
+    PowerSource& powerSource() const { return m_power; }
+
 private:
     PowerSource& m_power;
     SoundOutput& m_sound;
     const Clock& m_clock;
     QString m_programDirectory;
     FileExists m_fileExists;
-    QLocale m_locale;
     int m_powerSoundState = 0;
 };

@@ -9,6 +9,7 @@ export NUBO_BINARY=${NUBO_BINARY:-$here/../build/bin/nubo}
 windows=${1:-5}
 seconds=${2:-10}
 source "$here/../tests/e2e/lib.sh"
+source "$here/support/measure.sh"
 export XDG_RUNTIME_DIR=$T/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -18,31 +19,19 @@ SERVER=${NUBO_PIDS[0]}  # start_display starts Xvfb first
 sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
-WID=$(main_window)
-# "Stopwat&ch" from the menu, then S starts it.
-xdotool windowfocus --sync "$WID"
-xdotool key --window "$WID" space
-wait_for 3 menu_open || fail "space did not open the menu"
-xdotool key c
-wait_for 3 menu_closed || fail "the menu stayed open"
-xdotool key --window "$WID" s
+start_stopwatch "$(main_window)"
 sleep 2
 
-cpu_ns() { awk '{sum += $1} END {print sum}' /proc/"$1"/task/*/schedstat; }
-wakeups() { awk '/^voluntary_ctxt_switches/ {sum += $2} END {print sum}' /proc/"$1"/task/*/status; }
 : >"$T/windows"
 for ((w = 1; w <= windows; w++)); do
   p0=$(cpu_ns "$NUBO_PID"); s0=$(cpu_ns "$SERVER"); k0=$(wakeups "$NUBO_PID")
   sleep "$seconds"
   p1=$(cpu_ns "$NUBO_PID"); s1=$(cpu_ns "$SERVER"); k1=$(wakeups "$NUBO_PID")
-  awk -v p=$((p1 - p0)) -v s=$((s1 - s0)) -v k=$((k1 - k0)) -v t="$seconds" \
-    'BEGIN {printf "%.3f %.3f %.1f\n", p / 1e7 / t, s / 1e7 / t, k / t}' >>"$T/windows"
+  # microseconds
+  awk -v p=$(((p1 - p0) / 1000)) -v s=$(((s1 - s0) / 1000)) -v k=$((k1 - k0)) -v t="$seconds" \
+    'BEGIN {printf "%.3f %.3f %.1f\n", p / 1e4 / t, s / 1e4 / t, k / t}' >>"$T/windows"
 done
 echo "stopwatch running, medians of $windows windows of $seconds s"
-awk '
-  function median(list, n,   i, j, t) {
-    for (i = 2; i <= n; i++) for (j = i; j > 1 && list[j] < list[j - 1]; j--) { t = list[j]; list[j] = list[j - 1]; list[j - 1] = t }
-    return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
-  }
+awk "$MEDIAN_AWK"'
   { n++; a[n] = $1; b[n] = $2; c[n] = $1 + $2; d[n] = $3 }
-  END { printf "program %.2f %%, X server %.2f %%, total %.2f %% of a core; %.1f wake-ups/s\n", median(a, n), median(b, n), median(c, n), median(d, n) }' "$T/windows"
+  END { printf "program %.2f %%, X server %.2f %%, total %.2f %% of a core (target: under 2 %%); %.1f wake-ups/s\n", median(a, n), median(b, n), median(c, n), median(d, n) }' "$T/windows"

@@ -1,5 +1,7 @@
 #include "config/setting_declarations.h"
 
+#include "config/pictures_directory.h"
+
 #include <array>
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ std::vector<SettingDeclaration> buildDeclarations()
         {{Id::HideTitle}, "Hide Title", Type::Boolean, false, true},
         {{Id::BatteryLife}, "Battery Life", Type::Integer, 270, true},
         {{Id::UpdateInterval}, "Update Interval", Type::Integer, 0, true},
-        {{Id::WallpaperDirectory}, "WallPaper Directory", Type::String, QStringLiteral("c:\\windows\\"), true},
+        {{Id::WallpaperDirectory}, "WallPaper Directory", Type::String, UserPicturesDirectory(), true},
         {{Id::WallpaperChangeAtStartup}, "WallPaper Change at Startup", Type::Boolean, false, true},
         {{Id::WallpaperChangeInterval}, "WallPaper Change Interval", Type::Integer, 0, true},
         {{Id::CpuMeter}, "CPU Meter", Type::Boolean, true, true},
@@ -50,6 +52,12 @@ std::vector<SettingDeclaration> buildDeclarations()
         d.push_back({{Id::AlarmTime, n}, QStringLiteral("Alarm-%1 Time").arg(n), Type::DateTime, 0.0, true});
         d.push_back({{Id::AlarmMessage, n}, QStringLiteral("Alarm-%1 Message").arg(n), Type::String, QString(), true});
     }
+    d.push_back({{Id::WallpaperLastPicture}, "WallPaper Last Picture", Type::String, QString(), true});
+    d.insert(d.end(), {
+        {{Id::BatteryWarningLevel}, "Battery Warning Level", Type::Integer, 10, true},
+        {{Id::BatteryCriticalLevel}, "Battery Critical Level", Type::Integer, 5, true},
+        {{Id::BatteryCriticalAction}, "Battery Critical Action", Type::Integer, 0, true},
+    });
     for (int n = 1; n <= UserCommandCount; ++n) {
         const QString digit = QString::number(n);
         d.push_back({{Id::UserOption, n}, QStringLiteral("UserOption0") + digit, Type::String, digit, false});
@@ -80,6 +88,8 @@ std::vector<SettingRead> buildReadOrder()
     });
     for (int n = 1; n <= AlarmCount; ++n)
         keys.insert(keys.end(), {{Id::AlarmOn, n}, {Id::AlarmDaily, n}, {Id::AlarmMessage, n}, {Id::AlarmTime, n}});
+    keys.push_back({Id::WallpaperLastPicture});
+    keys.insert(keys.end(), {{Id::BatteryWarningLevel}, {Id::BatteryCriticalLevel}, {Id::BatteryCriticalAction}});
 
     std::vector<SettingRead> order;
     for (const SettingKey& key : keys) {

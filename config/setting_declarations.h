@@ -34,6 +34,7 @@ enum class SettingId {
     PerformanceRefreshInterval,
     WallpaperRandom,
     WallpaperSequential,
+    WallpaperLastPicture,  // the path of the picture last shown, so that a start goes on from it
     ClockLit,
     ClockUnlit,
     ClockBack,
@@ -44,6 +45,9 @@ enum class SettingId {
     PerfStatUnlit,
     PerfStatBack,
     Background,
+    BatteryWarningLevel,    // percent; 0 = no warning
+    BatteryCriticalLevel,   // percent; 0 = no critical action
+    BatteryCriticalAction,  // 0 nothing but the warning, 1 suspend, 2 hibernate, 3 power off
     AlarmOn,       // index 1..6
     AlarmDaily,    // index 1..6
     AlarmTime,     // index 1..6

@@ -8,12 +8,18 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScreen>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
+// As designed: the client area, the list's height, the description's place below it. The
+// list spans the client area (the design's list stood out one pixel past it).
 constexpr QSize ClientSize(342, 456);
-constexpr QRect ListGeometry(0, 0, 343, 380);
-constexpr QRect LabelGeometry(6, 384, 331, 67);
+constexpr int ListHeight = 380;
+constexpr QMargins LabelMargins(6, 4, 5, 5);
+constexpr int LabelHeight = 67;
 
 } // namespace
 
@@ -22,11 +28,10 @@ TPerf::TPerf(PerformanceMonitor& monitor, QWidget* parent)
 {
     setObjectName(QStringLiteral("Perf"));
     setWindowTitle(QStringLiteral("Nubo! Performance Key"));
-    setFixedSize(ClientSize);
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(ListGeometry);
+    ListBox1->setFixedHeight(ListHeight);
     ListBox1->setCursor(Qt::PointingHandCursor);
     ListBox1->setToolTip(QStringLiteral("Doubleclick to select key"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -34,7 +39,6 @@ TPerf::TPerf(PerformanceMonitor& monitor, QWidget* parent)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(LabelGeometry);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
@@ -44,6 +48,28 @@ TPerf::TPerf(PerformanceMonitor& monitor, QWidget* parent)
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TPerf::ListBox1DblClick);
 
     FormCreate();
+
+    // The description as high as the design made it, or as the longest one needs in the
+    // desktop's font.
+    const int labelWidth = ClientSize.width() - LabelMargins.left() - LabelMargins.right();
+    int labelHeight = LabelHeight;
+    for (const StatisticInfo& statistic : m_monitor.statistics().statistics()) {
+        Label1->setText(statistic.description);
+        labelHeight = std::max(labelHeight, Label1->heightForWidth(labelWidth));
+    }
+    Label1->clear();
+    Label1->setMinimumHeight(labelHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ListBox1);
+    auto* description = new QVBoxLayout;
+    description->setContentsMargins(LabelMargins);
+    description->addWidget(Label1);
+    layout->addLayout(description);
+    layout->activate();
+    setFixedSize(ClientSize.width(), std::max(ClientSize.height(), layout->totalSizeHint().height()));
+
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ListBox1->setFocus();

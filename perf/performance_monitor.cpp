@@ -52,11 +52,46 @@ void PerformanceMonitor::setTimer3(int intervalMs, bool enabled)
         return;
     m_intervalMs = intervalMs;
     m_timerEnabled = enabled;
+    m_clockSeconds = 0;
     // A QTimer with interval 0 would fire without pause; Timer3's 0 means never.
-    if (m_timerEnabled && m_intervalMs > 0)
+    if (m_timerEnabled && m_intervalMs > 0 && !countsClockSeconds())
         m_timer3.start(m_intervalMs);
     else
         m_timer3.stop();
+}
+
+bool PerformanceMonitor::countsClockSeconds() const
+{
+    return m_followsClock && m_intervalMs % MsPerSecond == 0;
+}
+
+bool PerformanceMonitor::performanceTimerRunning() const
+{
+    if (countsClockSeconds())
+        return m_timerEnabled && m_intervalMs > 0;
+    return m_timer3.isActive();
+}
+
+void PerformanceMonitor::FollowClockSeconds(const QTime& shown)
+{
+    m_followsClock = true;
+    m_clockSecond = shown;
+    m_clockSeconds = 0;
+    if (countsClockSeconds())
+        m_timer3.stop();
+}
+
+void PerformanceMonitor::ClockTick(const QTime& shown)
+{
+    if (shown == m_clockSecond)
+        return;
+    m_clockSecond = shown;
+    if (!countsClockSeconds() || !performanceTimerRunning())
+        return;
+    if (++m_clockSeconds < m_intervalMs / MsPerSecond)
+        return;
+    m_clockSeconds = 0;
+    Timer3Timer();
 }
 
 void PerformanceMonitor::ApplyPerformanceSettings()

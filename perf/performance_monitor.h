@@ -4,6 +4,7 @@
 #include "perf/perf_readout.h"
 
 #include <QString>
+#include <QTime>
 #include <QTimer>
 
 class SettingsModel;
@@ -30,6 +31,11 @@ public:
 // The CPU bar and the performance read-out, refreshed by Timer3 from the system's
 // statistics. The settings it works on are "CPU Meter" (the check mark of "&CPU Meter
 // Display"), "Performance Display", "Performance Key" and "Performance Refresh Interval".
+//
+// Timer3 is a timer of its own, or, once the monitor follows a clock's seconds, the clock:
+// a period of whole seconds then ends at a new second of the clock, in the clock's own
+// wake-up, so that a refresh every second and the clock together wake the processor once
+// a second, not twice.
 class PerformanceMonitor final : public PerfCommands {
 public:
     inline static const QString CpuUsageKey = QStringLiteral("KERNEL\\CPUUsage");
@@ -51,6 +57,13 @@ public:
     // source's type error ends the refresh.
     void Timer3Timer();
 
+    // From now on Timer3 counts the seconds of the clock that ClockTick reports, whenever
+    // its period is a whole number of seconds; `shown` is the second the clock shows now.
+    void FollowClockSeconds(const QTime& shown);
+    // A tick of the followed clock, with the time of day it shows (whole seconds): a new
+    // second that ends Timer3's period refreshes.
+    void ClockTick(const QTime& shown);
+
     // The CPU bar and Timer3 from the "&CPU Meter Display" check mark: shown and
     // enabled when it is checked, else hidden, and disabled when the read-out is off.
     void ApplyCpuMeterCheckMark();
@@ -68,7 +81,8 @@ public:
     bool performanceTimerEnabled() const { return m_timerEnabled; }
     // Timer3's period in milliseconds; 0 = it never fires.
     int performanceTimerIntervalMs() const { return m_intervalMs; }
-    bool performanceTimerRunning() const { return m_timer3.isActive(); }
+    // Enabled with a period: on a timer of its own, or counting the clock's seconds.
+    bool performanceTimerRunning() const;
     // The raw value of the last refresh; 0 at start and after each choice of a key.
     qint32 previousSample() const { return m_previousSample; }
     // The form of the read-out: that of the last "Performance Display" mode from 0 to 3, as
@@ -81,13 +95,17 @@ private:
     QString performanceKey() const;
     int refreshIntervalSeconds() const;
     void setTimer3(int intervalMs, bool enabled);
+    bool countsClockSeconds() const;
 
     StatisticsSource& m_statistics;
     SettingsModel& m_settings;
     PerformanceView& m_view;
-    QTimer m_timer3;  // Timer3
+    QTimer m_timer3;  // Timer3, while it does not count the clock's seconds
     int m_intervalMs = 0;
     bool m_timerEnabled = true;  // as designed; the start sequence decides
+    bool m_followsClock = false;
+    QTime m_clockSecond;       // the second of the last tick
+    qint64 m_clockSeconds = 0;  // new seconds since Timer3 started or last refreshed
     qint32 m_previousSample = 0;
     ReadoutForm m_readoutForm = ReadoutForm::Normal;
 };

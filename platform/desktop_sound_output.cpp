@@ -2,6 +2,14 @@
 
 #include <QTimer>
 
+#include <cerrno>
+#include <cstdint>
+#include <exception>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 // Three bells with the sound server's latency take about a second; a server that does not
@@ -46,10 +54,48 @@ void DesktopSoundOutput::deferBeepsUntilEventLoop()
 
 void DesktopSoundOutput::playWaveFile(const QString& fileName, int count)
 {
-    m_player.playWaveFile(fileName, count);
+    playAside([&] { m_player.playWaveFile(fileName, count); });
 }
 
 void DesktopSoundOutput::playWaveRanges(const QString& fileName, const std::vector<WaveRange>& ranges)
 {
-    m_player.playWaveRanges(fileName, ranges);
+    playAside([&] { m_player.playWaveRanges(fileName, ranges); });
+}
+
+// Every wait of the player is bounded, so the thread ends, and so does the wait.
+void DesktopSoundOutput::playAside(const std::function<void()>& play)
+{
+    const int ended = ::eventfd(0, EFD_CLOEXEC);
+    if (ended < 0) {
+        play();
+        return;
+    }
+    std::exception_ptr error;
+    std::thread player([&] {
+        try {
+            play();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::uint64_t one = 1;
+        (void)::write(ended, &one, sizeof one);
+    });
+    std::exception_ptr waitError;
+    try {
+        if (m_wait) {
+            m_wait(ended);
+        } else {
+            pollfd end{ended, POLLIN, 0};
+            while (::poll(&end, 1, -1) < 0 && errno == EINTR) {
+            }
+        }
+    } catch (...) {
+        waitError = std::current_exception();
+    }
+    player.join();
+    ::close(ended);
+    if (waitError)
+        std::rethrow_exception(waitError);
+    if (error)
+        std::rethrow_exception(error);
 }

@@ -8,12 +8,42 @@ namespace {
 
 QString methodOf(PowerAction action)
 {
-    return action == PowerAction::Suspend ? QStringLiteral("Suspend") : QStringLiteral("PowerOff");
+    switch (action) {
+    case PowerAction::Suspend:
+        return QStringLiteral("Suspend");
+    case PowerAction::PowerOff:
+        return QStringLiteral("PowerOff");
+    case PowerAction::Hibernate:
+        return QStringLiteral("Hibernate");
+    }
+    return {};
 }
 
 QString verbOf(PowerAction action)
 {
-    return action == PowerAction::Suspend ? QStringLiteral("suspend") : QStringLiteral("power off");
+    switch (action) {
+    case PowerAction::Suspend:
+        return QStringLiteral("suspend");
+    case PowerAction::PowerOff:
+        return QStringLiteral("power off");
+    case PowerAction::Hibernate:
+        return QStringLiteral("hibernate");
+    }
+    return {};
+}
+
+// What "may still happen" when logind did not answer.
+QString nounOf(PowerAction action)
+{
+    switch (action) {
+    case PowerAction::Suspend:
+        return QStringLiteral("suspend");
+    case PowerAction::PowerOff:
+        return QStringLiteral("power-off");
+    case PowerAction::Hibernate:
+        return QStringLiteral("hibernation");
+    }
+    return {};
 }
 
 PowerRequestResult resultOf(const QDBusMessage& reply)
@@ -48,7 +78,7 @@ QString DescribePowerRequest(PowerAction action, const PowerRequestResult& resul
     case PowerRequestOutcome::NoAnswer:
         return QStringLiteral("nubo: no answer from logind within %1 s; the %2 may still happen")
             .arg(LogindPowerActions::CallTimeoutMs / 1000)
-            .arg(action == PowerAction::Suspend ? QStringLiteral("suspend") : QStringLiteral("power-off"));
+            .arg(nounOf(action));
     case PowerRequestOutcome::NoLogind:
         return QStringLiteral("nubo: cannot %1: logind is not on the system bus").arg(verb);
     case PowerRequestOutcome::NoBus:
@@ -84,6 +114,11 @@ void LogindPowerActions::suspend(bool interactive)
 void LogindPowerActions::powerOff(bool interactive)
 {
     request(PowerAction::PowerOff, interactive);
+}
+
+void LogindPowerActions::hibernate(bool interactive)
+{
+    request(PowerAction::Hibernate, interactive);
 }
 
 std::optional<QDBusConnection> LogindPowerActions::openBus(PowerRequestResult& failure)

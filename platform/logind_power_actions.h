@@ -25,13 +25,13 @@ struct PowerRequestResult {
     bool operator==(const PowerRequestResult&) const = default;
 };
 
-enum class PowerAction { Suspend, PowerOff };
+enum class PowerAction { Suspend, PowerOff, Hibernate };
 
 // The line that tells the user what happened to a request, as written to standard error;
 // empty when the request was sent.
 QString DescribePowerRequest(PowerAction action, const PowerRequestResult& result);
 
-// Suspend and power off through systemd-logind (or elogind) on the system bus. Nothing
+// Suspend, power off and hibernate through systemd-logind (or elogind) on the system bus. Nothing
 // waits without bound: the bus is opened only once its daemon answered a probe within
 // BusAnswerTimeoutMs, and logind is given CallTimeoutMs to answer. A request with
 // interactive set (from the menu, where an authentication agent may ask the user for as
@@ -53,6 +53,7 @@ public:
 
     void suspend(bool interactive) override;
     void powerOff(bool interactive) override;
+    void hibernate(bool interactive) override;
 
     // One request; for an interactive one, Sent means it is on its way.
     PowerRequestResult request(PowerAction action, bool interactive);

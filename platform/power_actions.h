@@ -1,6 +1,6 @@
 #pragma once
 
-// Requests to suspend or power off the machine. Results are not reported:
+// Requests to suspend, hibernate or power off the machine. Results are not reported:
 // the callers go on (or end) whatever the system answered.
 class PowerActions {
 public:
@@ -10,4 +10,6 @@ public:
     // the command-line switches pass false.
     virtual void suspend(bool interactive) = 0;
     virtual void powerOff(bool interactive) = 0;
+    // To disk: the machine is off until it resumes where it was.
+    virtual void hibernate(bool interactive) = 0;
 };

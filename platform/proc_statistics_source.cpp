@@ -76,6 +76,9 @@ constexpr Definition Statistics[] = {
 };
 
 const char* const FileNames[ProcStatisticsSource::FileCount] = {"stat", "loadavg", "meminfo", "vmstat", "diskstats", "net/dev"};
+// The kernel makes these texts whole at each read from their start and hands out as much
+// as the reader asks for; the others it makes a record at a time, a buffer of them per read.
+constexpr bool MadeInOnePiece[ProcStatisticsSource::FileCount] = {true, true, true, false, false, false};
 
 const QString NetworkPrefix = QStringLiteral("NET\\");
 const QString BytesReceived = QStringLiteral("\\BytesReceived");
@@ -113,8 +116,11 @@ qint32 view32(quint64 value)
 // Reads a whole /proc file from its start through a descriptor kept open: the kernel
 // makes the text anew at every read from offset 0, and keeping the file open spares the
 // path lookup and the opening, a third of the cost of a refresh. The size of the text is
-// not known before the read.
-bool readWholeFile(int fd, QByteArray& text)
+// not known before the read. A text made in one piece has come whole once a read leaves
+// room in the buffer, so the buffer, kept at the size of the largest text, takes it in one
+// read; the others, and any regular file, are read until a read finds the end. `reads`
+// counts the read calls.
+bool readWholeFile(int fd, QByteArray& text, bool madeInOnePiece, int& reads)
 {
     if (text.capacity() < 4096)
         text.reserve(4096);
@@ -124,6 +130,7 @@ bool readWholeFile(int fd, QByteArray& text)
         if (size == text.size())
             text.resize(text.size() * 2);
         const ssize_t got = ::pread(fd, text.data() + size, std::size_t(text.size() - size), off_t(size));
+        ++reads;
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
@@ -133,6 +140,8 @@ bool readWholeFile(int fd, QByteArray& text)
         if (got == 0)
             break;
         size += got;
+        if (madeInOnePiece && size < text.size())
+            break;
     }
     text.resize(size);
     return true;
@@ -323,7 +332,7 @@ void ProcStatisticsSource::ensureRead(File file)
     clearFieldsOf(file);
     if (state.fd < 0)
         state.fd = ::open(state.path.constData(), O_RDONLY | O_CLOEXEC);
-    if (state.fd < 0 || !readWholeFile(state.fd, m_buffer))
+    if (state.fd < 0 || !readWholeFile(state.fd, m_buffer, MadeInOnePiece[std::size_t(file)], state.systemReads))
         return;
     switch (file) {
     case File::Stat: parseStat(m_buffer); break;

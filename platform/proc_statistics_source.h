@@ -42,6 +42,9 @@ public:
 
     // How often each file has been read since this source was made.
     int readCount(File file) const { return m_files[std::size_t(file)].reads; }
+    // The read calls made on each file since then: one per read for /proc/stat, /proc/loadavg
+    // and /proc/meminfo, whose texts the kernel makes whole at every read.
+    int systemReadCount(File file) const { return m_files[std::size_t(file)].systemReads; }
 
 private:
     static constexpr int FieldCount = 23;  // the values of the fixed statistics, one per row of their table
@@ -50,6 +53,7 @@ private:
         int fd = -1;         // open from the first read that finds the file
         bool fresh = false;  // read in this refresh
         int reads = 0;
+        int systemReads = 0;
     };
     struct Interface {
         QString name;

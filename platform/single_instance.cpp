@@ -13,28 +13,17 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
 constexpr int AnswerTimeoutMs = 1000;
 constexpr int NameReadIntervalMs = 10;
 constexpr int LockAttempts = 5;
-
-bool isOwnDirectory(const QString& path, struct stat& info)
-{
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode)
-           && info.st_uid == ::geteuid();
-}
-
-// This user's, and no permission at all for anyone else.
-bool isPrivateDirectory(const QString& path)
-{
-    struct stat info {};
-    return isOwnDirectory(path, info) && (info.st_mode & 077) == 0;
-}
 
 // Named after the folder, so that one folder reached by two paths (a link) is one lock.
 QString lockFileFor(const QString& folder, const QString& lockDirectory)
@@ -75,61 +64,93 @@ QByteArray readChannelName(const QString& lockPath)
 
 } // namespace
 
-QString PrivateLockDirectory(const QProcessEnvironment& environment)
+UserLockPlaces UserLockPlacesOfThisUser()
 {
-    const QString runtime = environment.value(QStringLiteral("XDG_RUNTIME_DIR"));
-    if (QDir::isAbsolutePath(runtime) && isPrivateDirectory(runtime))
-        return QDir::cleanPath(runtime);
-    QString cacheHome = environment.value(QStringLiteral("XDG_CACHE_HOME"));
-    if (!QDir::isAbsolutePath(cacheHome))
-        cacheHome = environment.value(QStringLiteral("HOME"), QDir::homePath()) + QStringLiteral("/.cache");
-    const QString directory = QDir::cleanPath(cacheHome + QStringLiteral("/nubo"));
-    struct stat info {};
-    if (!MakePrivateDirectory(directory) || !isOwnDirectory(directory, info))
-        return {};
-    // The folder is Nubo's own; one made more open (by hand, by an older umask) is closed again.
-    if ((info.st_mode & 077) != 0 && ::chmod(QFile::encodeName(directory).constData(), 0700) != 0)
-        return {};
-    return directory;
+    const uid_t user = ::geteuid();
+    UserLockPlaces places;
+    places.runtimeDirectory = QStringLiteral("/run/user/%1").arg(user);
+    places.temporaryFolder = QStringLiteral("/tmp/nubo-%1").arg(user);
+    std::vector<char> buffer(16384);
+    passwd entry {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir
+        && found->pw_dir[0] == '/')
+        places.homeDirectory = QFile::decodeName(found->pw_dir);
+    return places;
 }
 
-SingleInstance::SingleInstance(const QString& folder, const QString& lockDirectory)
+QStringList PrivateLockDirectories(const UserLockPlaces& places)
 {
-    if (lockDirectory.isEmpty())
-        return;
-    m_lockPath = lockFileFor(folder, lockDirectory);
-    const QByteArray path = QFile::encodeName(m_lockPath);
-    // A program that ends removes its lock file while it still holds it; one opened just
-    // before that is no lock any more, and the file of that name now is.
-    for (int attempt = 0; attempt < LockAttempts && m_lock < 0; ++attempt) {
-        // Close-on-exec: a program started from the menu must not hold the lock after we end.
-        const int lock = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (lock < 0)
-            return;
-        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
-            m_first = errno != EWOULDBLOCK;
-            ::close(lock);
+    QStringList directories;
+    if (QDir::isAbsolutePath(places.runtimeDirectory) && IsPrivateDirectory(places.runtimeDirectory))
+        directories << QDir::cleanPath(places.runtimeDirectory);
+    QString own;
+    if (QDir::isAbsolutePath(places.homeDirectory))
+        own = OwnPrivateFolder(places.homeDirectory + QStringLiteral("/.cache/nubo"));
+    if (own.isEmpty() && QDir::isAbsolutePath(places.temporaryFolder))
+        own = OwnPrivateFolder(places.temporaryFolder);
+    if (!own.isEmpty())
+        directories << own;
+    return directories;
+}
+
+SingleInstance::SingleInstance(const QString& folder, const QStringList& lockDirectories)
+{
+    for (const QString& directory : lockDirectories) {
+        const QString path = lockFileFor(folder, directory);
+        const Tried tried = tryLock(path);
+        if (tried == Tried::HeldByAnother) {
+            m_first = false;
+            m_runningLockPath = path;
+            release();
             return;
         }
-        if (isNamed(lock, path))
-            m_lock = lock;
-        else
-            ::close(lock);
     }
-    if (m_lock < 0)
+    if (m_locks.empty())
         return;
-    // A program that crashed left its file with the name it listened on, which is free
+    // A program that crashed left its files with the name it listened on, which is free
     // again for anyone to take.
-    (void)::ftruncate(m_lock, 0);
+    for (const Lock& lock : m_locks)
+        (void)::ftruncate(lock.file, 0);
     acceptRequests();
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_lock < 0)
-        return;
-    ::unlink(QFile::encodeName(m_lockPath).constData());
-    ::close(m_lock);
+    release();
+}
+
+SingleInstance::Tried SingleInstance::tryLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    // A program that ends removes its lock file while it still holds it; one opened just
+    // before that is no lock any more, and the file of that name now is.
+    for (int attempt = 0; attempt < LockAttempts; ++attempt) {
+        // Close-on-exec: a program started from the menu must not hold the lock after we end.
+        const int lock = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0)
+            return Tried::CannotTell;
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            ::close(lock);
+            return held ? Tried::HeldByAnother : Tried::CannotTell;
+        }
+        if (isNamed(lock, name)) {
+            m_locks.push_back({path, lock});
+            return Tried::Taken;
+        }
+        ::close(lock);
+    }
+    return Tried::CannotTell;
+}
+
+void SingleInstance::release()
+{
+    for (const Lock& lock : m_locks) {
+        ::unlink(QFile::encodeName(lock.path).constData());
+        ::close(lock.file);
+    }
+    m_locks.clear();
 }
 
 void SingleInstance::acceptRequests()
@@ -142,18 +163,19 @@ void SingleInstance::acceptRequests()
     if (!listener->listen(name))
         return;
     const QByteArray line = name + '\n';
-    (void)::pwrite(m_lock, line.constData(), size_t(line.size()), 0);
+    for (const Lock& lock : m_locks)
+        (void)::pwrite(lock.file, line.constData(), size_t(line.size()), 0);
 }
 
 bool SingleInstance::askRunningToShow()
 {
-    if (m_lockPath.isEmpty())
+    if (m_runningLockPath.isEmpty())
         return false;
-    // The running program writes the name just after it takes the lock; a start that
+    // The running program writes the name just after it takes the locks; a start that
     // comes in between waits for it.
     const QDeadlineTimer deadline(AnswerTimeoutMs);
     for (;;) {
-        const QByteArray name = readChannelName(m_lockPath);
+        const QByteArray name = readChannelName(m_runningLockPath);
         if (!name.isEmpty())
             return AskAbstractSocketListener(name, AnswerTimeoutMs);
         if (deadline.hasExpired())

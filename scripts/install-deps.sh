@@ -33,7 +33,7 @@ test_packages=(
   # the Debian package's dependency step: cpack runs file and dpkg-shlibdeps
   file dpkg-dev
   # the benchmarks' other peers
-  dclock xwallpaper feh hsetroot time
+  dclock xwallpaper feh hsetroot time conky-std
 )
 
 case ${1:-build} in

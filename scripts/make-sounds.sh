@@ -39,6 +39,11 @@ tone n1 0.12 sine 523 vol 0.5
 tone n2 0.12 sine 659 vol 0.5
 tone n3 0.25 sine 784 vol 0.5
 sox_ "$work/n1.wav" "$work/n2.wav" "$work/n3.wav" "${format[@]}" "$out/NEEDED.WAV" pad 0 0.1
+# Battery low: two falling pairs of short notes, urgent but not the alarm clock's.
+tone w1 0.09 square 1245 vol 0.3
+tone w2 0.14 square 932 vol 0.3
+sox_ "$work/w1.wav" "$work/w2.wav" "${format[@]}" "$work/pair.wav" pad 0 0.08
+sox_ "$work/pair.wav" "$work/pair.wav" "${format[@]}" "$out/LOWBATT.WAV"
 
 # --- The talking clock -----------------------------------------------------------------
 # segment FROM_MS TO_MS WORDS: speaks WORDS, trimmed of its silence and sped up where it would

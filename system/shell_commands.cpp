@@ -7,7 +7,9 @@
 #include "platform/power_actions.h"
 #include "platform/sound_output.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 
 namespace {
@@ -32,15 +34,30 @@ ShellCommands::ShellCommands(Services services, ShellView& view)
 {
 }
 
-AboutInfo ShellCommands::About()
+AboutInfo ShellCommands::About(const QString& programDirectory)
 {
-    return {QStringLiteral("Version " NUBO_VERSION), QStringLiteral(NUBO_HOME_PAGE)};
+    QString readme;
+    for (const QString& place : {QStringLiteral("README.md"), QStringLiteral(NUBO_INSTALLED_README)}) {
+        const QString path = QDir::cleanPath(programDirectory + place);
+        if (QFileInfo(path).isFile()) {
+            readme = path;
+            break;
+        }
+    }
+    return {QStringLiteral("Version " NUBO_VERSION), QStringLiteral(NUBO_HOME_PAGE), readme};
 }
 
 void ShellCommands::ShowAboutBox()
 {
-    const AboutInfo info = About();
-    m_view.showAboutBox(info, [this, info] { m_services.launcher.open(info.homePage); });
+    const AboutInfo info = About(m_services.programDirectory);
+    std::function<void()> goToHomePage;
+    if (!info.homePage.isEmpty()) {
+        goToHomePage = [this, info] {
+            if (desktopOpenerFound(info.homePage))
+                m_services.launcher.open(info.homePage);
+        };
+    }
+    m_view.showAboutBox(info, goToHomePage);
 }
 
 void ShellCommands::warnBeforePowerAction()
@@ -74,7 +91,25 @@ void ShellCommands::RunCommand()
     if (!m_view.InputQuery(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), command))
         return;
     m_services.settings.set({SettingId::LastRun}, command);
-    m_services.launcher.LaunchCommand(command);
+    launchUserText(command);
+}
+
+void ShellCommands::launchUserText(const QString& text)
+{
+    const std::optional<ProgramCall> call = PlanLaunchCommand(text);
+    if (call && call->program == DesktopOpener && !desktopOpenerFound(call->arguments.value(0)))
+        return;
+    m_services.launcher.LaunchCommand(text);
+}
+
+bool ShellCommands::desktopOpenerFound(const QString& fileOrAddress)
+{
+    if (m_services.launcher.firstAvailable({{DesktopOpener, {}}}))
+        return true;
+    m_view.showMessage(QStringLiteral("\"%1\" cannot be opened: %2, which opens files and addresses with the "
+                                      "desktop's programs, was not found. Install xdg-utils.")
+                           .arg(fileOrAddress, DesktopOpener));
+    return false;
 }
 
 void ShellCommands::launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound)
@@ -107,10 +142,11 @@ void ShellCommands::EditConfiguration()
         if (file.open(QIODevice::NewOnly))
             file.write("[NUBO]\n");
     }
-    m_services.launcher.open(path);
+    if (desktopOpenerFound(path))
+        m_services.launcher.open(path);
 }
 
 void ShellCommands::RunUserCommand(int n)
 {
-    m_services.launcher.LaunchCommand(m_services.settings.text({SettingId::UserCommand, n}));
+    launchUserText(m_services.settings.text({SettingId::UserCommand, n}));
 }

@@ -15,7 +15,8 @@ class SoundOutput;
 // What the about box shows beside its fixed texts.
 struct AboutInfo {
     QString version;   // "Version 0.1", from the build
-    QString homePage;  // the address "&Go to Home Page" opens
+    QString homePage;  // the address "&Go to Home Page" opens; empty: the build names none
+    QString readme;    // the path of the README; empty: there is none to be found
 };
 
 // What the system commands show through the main window.
@@ -44,6 +45,7 @@ public:
         Launcher& launcher;
         SettingsModel& settings;  // "Sound", "Last Run", "UserCommand01" ... "UserCommand09"
         const SettingsLocation& settingsFile;
+        QString programDirectory;  // with its trailing path separator
     };
 
     ShellCommands(Services services, ShellView& view);
@@ -57,13 +59,21 @@ public:
     void EditConfiguration() override;
     void RunUserCommand(int n) override;
 
-    static AboutInfo About();
+    // The README is the one beside the program (a build, a portable copy) or the one an
+    // install puts among the documentation, from the program directory on.
+    static AboutInfo About(const QString& programDirectory);
 
 private:
     // The three beeps before a power action, when operational sounds are on.
     void warnBeforePowerAction();
     // Starts the first of the tools that exists; none: noneFound with %1 the tools' names.
     void launchFirstTool(const std::vector<ProgramCall>& tools, const QString& noneFound);
+    // The user's own text, as the launcher runs it; a file or an address without the
+    // desktop's handler to open it is told in a box instead.
+    void launchUserText(const QString& text);
+    // False, after a box that names what is missing, when the desktop's handler for files
+    // and addresses is not installed.
+    bool desktopOpenerFound(const QString& fileOrAddress);
 
     Services m_services;
     ShellView& m_view;

@@ -2,7 +2,10 @@
 
 #include "timekeeping/alarm_slots.h"
 
+#include <QDate>
 #include <QDialog>
+#include <QString>
+#include <QTime>
 #include <array>
 
 class QCheckBox;
@@ -13,8 +16,10 @@ class QTimeEdit;
 
 // `TAlarmForm`: the alarm editor, six rows of on, daily, date, time and message over the
 // six alarm slots. Rows that are off keep their fields filled in but disabled; OK
-// writes the on flags of every row and the other fields of the rows that are on, and
-// Cancel writes nothing. The caller saves the settings after either.
+// writes the on flag of each row the user changed and, when it is on, its other fields,
+// and Cancel writes nothing. A row left as it was shown leaves its slot alone: the clock
+// ticks on while the editor is open, and an alarm that rang meanwhile stays moved on or
+// switched off. The caller saves the settings after either.
 class TAlarmForm : public QDialog {
 public:
     TAlarmForm(AlarmSlots& alarms, QWidget* parent = nullptr);
@@ -31,6 +36,17 @@ public:
     QPushButton* Button1 = nullptr;  // Cancel
 
 private:
+    // What a row's controls hold.
+    struct RowValues {
+        bool on = false;
+        bool daily = false;
+        QDate date;
+        QTime time;
+        QString message;
+        bool operator==(const RowValues&) const = default;
+    };
+    static RowValues valuesOf(const Row& row);
+
     void createControls();
     void FormCreate();
     void aOKClick();
@@ -38,4 +54,5 @@ private:
     void onClick(int row);
 
     AlarmSlots& m_alarms;
+    std::array<RowValues, AlarmCount> m_shown;  // as FormCreate filled the rows in
 };

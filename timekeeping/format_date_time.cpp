@@ -140,6 +140,11 @@ QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QL
     return out;
 }
 
+QString TipDateTime(const QDateTime& moment)
+{
+    return FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), moment, QLocale::c());
+}
+
 namespace {
 
 constexpr qint64 MsPerMinute = 60 * 1000;

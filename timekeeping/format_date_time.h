@@ -28,6 +28,12 @@ inline constexpr QChar DateSeparator = u'/';
 // Every other character is copied as it is.
 QString FormatDateTime(const QString& pattern, const QDateTime& moment, const QLocale& locale);
 
+// The date and time of the tray tip and of the list of alarms missed in a sleep, by the
+// pattern "hh:mmam/pm ddd, mmm d". Its am/pm and the texts around it are English, so it is
+// written with the English day and month names whatever the user's locale, and reads as one
+// language: "03:00pm Fri, Dec 25", not "03:00pm Fr., Dez. 25".
+QString TipDateTime(const QDateTime& moment);
+
 // The time of day in the locale's long time format, as TimeToStr gives it, with the format
 // taken apart once per locale: formatting reads no locale data and parses nothing. A call
 // with another locale than the last prepares that one. A format with parts it does not

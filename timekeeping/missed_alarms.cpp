@@ -4,9 +4,11 @@
 #include "timekeeping/format_date_time.h"
 
 #include <algorithm>
+#include <cmath>
 
 void MissedAlarms::sleeping(double now)
 {
+    m_cause = Cause::Sleep;
     m_collecting = true;
     m_resumed = false;
     m_sleptAt = now;
@@ -18,17 +20,31 @@ void MissedAlarms::resumed()
     m_resumed = m_collecting;
 }
 
-void MissedAlarms::passed(int slot, double due, const QString& message)
+void MissedAlarms::clockMovedAhead(double from)
 {
-    if (!m_collecting || due < m_sleptAt)
-        return;
-    // A daily alarm after a sleep of days passes once per tick and day: told once.
-    const bool told = std::any_of(m_missed.begin(), m_missed.end(), [slot](const Missed& missed) { return missed.slot == slot; });
-    if (!told)
-        m_missed.push_back({slot, due, message});
+    if (m_collecting) {
+        m_sleptAt = std::min(m_sleptAt, from);
+    } else {
+        m_missed.clear();
+        m_sleptAt = from;
+    }
+    m_cause = Cause::ClockJump;
+    m_collecting = true;
+    m_resumed = true;
 }
 
-QString MissedAlarms::takeReport(const QLocale& locale)
+void MissedAlarms::passed(int slot, double firstDue, double lastDue, const QString& message)
+{
+    if (!m_collecting || lastDue < m_sleptAt)
+        return;
+    // Of the times of a daily alarm, the first one after the sleep began is told.
+    const double due = firstDue >= m_sleptAt ? firstDue : firstDue + std::ceil(m_sleptAt - firstDue);
+    const bool told = std::any_of(m_missed.begin(), m_missed.end(), [slot](const Missed& missed) { return missed.slot == slot; });
+    if (!told)
+        m_missed.push_back({slot, std::min(due, lastDue), message});
+}
+
+QString MissedAlarms::takeReport()
 {
     if (!m_resumed)
         return {};
@@ -37,11 +53,16 @@ QString MissedAlarms::takeReport(const QLocale& locale)
     if (m_missed.empty())
         return {};
     std::sort(m_missed.begin(), m_missed.end(), [](const Missed& a, const Missed& b) { return a.due < b.due; });
-    QString report = m_missed.size() == 1 ? QStringLiteral("An alarm passed while the computer was asleep:")
-                                          : QStringLiteral("Alarms passed while the computer was asleep:");
+    const bool one = m_missed.size() == 1;
+    QString report;
+    if (m_cause == Cause::Sleep)
+        report = one ? QStringLiteral("An alarm passed while the computer was asleep:")
+                     : QStringLiteral("Alarms passed while the computer was asleep:");
+    else
+        report = one ? QStringLiteral("An alarm passed when the clock jumped ahead:")
+                     : QStringLiteral("Alarms passed when the clock jumped ahead:");
     for (const Missed& missed : m_missed) {
-        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(
-            FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), ToQDateTime(missed.due), locale));
+        report += QStringLiteral("\nAlarm %1 at %2").arg(missed.slot).arg(TipDateTime(ToQDateTime(missed.due)));
         if (!missed.message.isEmpty())
             report += QStringLiteral(": ") + missed.message;
     }

@@ -11,8 +11,13 @@
 #include "timekeeping/format_date_time.h"
 #include "timekeeping/voice_segments.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -22,6 +27,7 @@ const QString ChimeWave = QStringLiteral("Cuckoo.wav");
 constexpr int AlarmPlays = 5;
 constexpr int BellPlays = 5;
 constexpr int MinRunningTickMs = 16;
+constexpr double MsPerDay = 24.0 * 3600 * 1000;
 
 // Strokes of the hourly chime: the hour on the 12-hour clock (0 from 00:00 to 00:59),
 // or one in mode 1.
@@ -73,8 +79,7 @@ double TimeServices::nowValue() const
 
 void TimeServices::LEDClock1Timer()
 {
-    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
-        m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
+    refreshStopwatch();
     if (m_countdown.running && m_mode == TimerMode::Countdown)
         refreshCountdown();
 
@@ -85,9 +90,15 @@ void TimeServices::LEDClock1Timer()
     updateTrayTip(now, timeOfDay);
     hourlyChime(timeOfDay);
 
-    const QString missed = m_missed.takeReport(m_locale);
+    const QString missed = m_missed.takeReport();
     if (!missed.isEmpty())
         m_view.showMessage(missed);
+}
+
+void TimeServices::refreshStopwatch()
+{
+    if (m_stopwatch.running && m_mode == TimerMode::Stopwatch)
+        m_view.setReadout(SpanText(m_stopwatch.elapsedMs(nowMs())));
 }
 
 // The countdown ends at the tick after the read-out reached zero: the bell then
@@ -126,33 +137,93 @@ void TimeServices::updateTitle(qint64 nowMs, const QTime& timeOfDay)
 
 void TimeServices::runAlarmSlots()
 {
-    if (!m_anyAlarmOn)
+    // A one-shot alarm passed over by a jump ahead waits, switched off, for the jump back.
+    if (!m_anyAlarmOn && m_passedOver.empty()) {
+        m_jumps.forget();
         return;
+    }
     // Read once; read again only after something took time (a save, a sound, a box).
     double now = nowValue();
-    for (int index = 0; index < AlarmCount; ++index) {
+    QStringList errors;
+    auto save = [&] {
+        try {
+            m_saver.SaveSettings();
+        } catch (const UserError& error) {
+            errors << error.text();
+        }
+    };
+    const double jumpDays = double(m_jumps.look(m_clock.msecsSinceEpoch(), m_clock.steadyMs())) / MsPerDay;
+    if (jumpDays > 0) {
+        m_jumpedFrom = now - jumpDays;
+        m_missed.clockMovedAhead(m_jumpedFrom);
+    } else if (jumpDays < 0 && setBackAfterJump(now, -jumpDays)) {
+        save();
+    }
+    for (int index = 0; index < AlarmCount && errors.isEmpty(); ++index) {
         if (!m_alarms.on(index))
             continue;
         const AlarmSetting slot = m_alarms.at(index);
         if (now < slot.time)
             continue;
-        const double due = slot.time;
-        const QString& message = slot.message;
-        if (slot.daily)
-            m_alarms.setTime(index, slot.time + 1.0);
-        else
+        // The last of its times that has come; a daily alarm moves to the one after it.
+        double due = slot.time;
+        if (slot.daily) {
+            due += std::floor(now - slot.time);
+            m_alarms.setTime(index, due + 1.0);
+        } else {
             m_alarms.setOn(index, false);
-        m_saver.SaveSettings();
+        }
+        if (slot.time >= m_jumpedFrom) {
+            std::erase_if(m_passedOver, [index](const PassedOver& passed) { return passed.index == index; });
+            m_passedOver.push_back({index, slot.time, m_alarms.on(index), m_alarms.at(index).time});
+        }
+        save();
         now = nowValue();
         if (now >= due && now <= due + RingWindowDays) {
-            PlayWaveFile(AlarmWave, AlarmPlays);
-            if (!message.isEmpty())
-                m_view.showMessage(message);
+            try {
+                PlayWaveFile(AlarmWave, AlarmPlays);
+            } catch (const UserError& error) {
+                errors << error.text();
+            }
+            if (!slot.message.isEmpty())
+                m_view.showMessage(slot.message);
             now = nowValue();
         } else {
-            m_missed.passed(index + 1, due, message);
+            m_missed.passed(index + 1, slot.time, due, slot.message);
         }
     }
+    if (!errors.isEmpty())
+        throw UserError(errors.join(QStringLiteral("\n\n")));
+    // Every alarm the jump passed over has been handled.
+    m_jumpedFrom = std::numeric_limits<double>::infinity();
+}
+
+// The alarms that a jump ahead passed over are as they were before it, unless the user
+// changed them since; the usual rules then apply to them at this tick. A daily alarm
+// that was at most a day ahead of the clock before it jumped back is so again, at its
+// time of day; one further ahead was set so by the user.
+bool TimeServices::setBackAfterJump(double now, double backDays)
+{
+    bool changed = false;
+    std::array<bool, AlarmCount> restored {};
+    for (const PassedOver& passed : std::exchange(m_passedOver, {})) {
+        const AlarmSetting slot = m_alarms.at(passed.index);
+        if (slot.on == passed.onAfter && slot.time == passed.timeAfter) {
+            m_alarms.setOn(passed.index, true);
+            m_alarms.setTime(passed.index, passed.timeBefore);
+            restored[std::size_t(passed.index)] = true;
+            changed = true;
+        }
+    }
+    for (int index = 0; index < AlarmCount; ++index) {
+        const AlarmSetting slot = m_alarms.at(index);
+        const double ahead = slot.time - now;
+        if (!restored[std::size_t(index)] && slot.on && slot.daily && ahead > 1.0 && ahead <= backDays + 1.0) {
+            m_alarms.setTime(index, slot.time - std::floor(ahead));
+            changed = true;
+        }
+    }
+    return changed;
 }
 
 // Built at the first tick of each minute's second 0.
@@ -164,7 +235,7 @@ void TimeServices::updateTrayTip(qint64 nowMs, const QTime& timeOfDay)
     if (minute == m_tipMinute)
         return;
     m_tipMinute = minute;
-    m_view.setTrayTip(FormatDateTime(QStringLiteral("hh:mmam/pm ddd, mmm d"), m_clock.now(), m_locale)
+    m_view.setTrayTip(TipDateTime(m_clock.now())
                       + QStringLiteral("  Battery Life: ") + m_view.batteryTimeText() + QStringLiteral("hrs ")
                       + m_view.batteryChargeText().left(3) + u'%');
 }

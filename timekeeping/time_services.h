@@ -5,10 +5,14 @@
 #include "timekeeping/missed_alarms.h"
 #include "timekeeping/stopwatch.h"
 #include "timekeeping/time_commands.h"
+#include "timekeeping/wall_clock_jumps.h"
 
 #include <QLocale>
 #include <QObject>
 #include <QString>
+
+#include <limits>
+#include <vector>
 
 class Clock;
 class ClockTicker;
@@ -60,7 +64,17 @@ public:
     // alarm is moved on or switched off and saved before it sounds, the countdown ended
     // before its bell, the hour marked chimed before the chime: a tick that runs inside
     // a message box of an earlier one rings nothing twice.
+    //
+    // A due alarm rings and shows its message whatever its save or its sound did; their
+    // errors are raised after the message (UserError), and the rest of the tick is then
+    // skipped. A daily alarm days behind moves to its next time in one step. When the wall
+    // clock jumps ahead by more than a day, the alarms it passed over are told as after a
+    // sleep; when it jumps back by more than a day, the alarms it moved are set back.
     void LEDClock1Timer();
+
+    // The running stopwatch's read-out from the time now, as the tick's first step does;
+    // nothing else of the tick.
+    void refreshStopwatch();
 
     // logind's PrepareForSleep: true before the machine sleeps, false after it woke.
     void PrepareForSleep(bool start);
@@ -92,6 +106,8 @@ private:
     void refreshCountdown();
     void updateTitle(qint64 nowMs, const QTime& timeOfDay);
     void runAlarmSlots();
+    // After a jump back by backDays; returns whether a slot changed.
+    bool setBackAfterJump(double now, double backDays);
     void updateTrayTip(qint64 nowMs, const QTime& timeOfDay);
     void hourlyChime(const QTime& timeOfDay);
     void stopBoth();
@@ -122,4 +138,17 @@ private:
     qint64 m_titleSecond = -1;  // the second (since 1970) the title shows
     qint64 m_tipMinute = -1;    // the minute (since 1970) whose tip was built
     MissedAlarms m_missed;
+    WallClockJumps m_jumps;
+    // The alarms that a jump of the clock ahead passed over: as they were and as the jump
+    // left them.
+    struct PassedOver {
+        int index;
+        double timeBefore;
+        bool onAfter;
+        double timeAfter;
+    };
+    std::vector<PassedOver> m_passedOver;
+    // From a jump ahead until the tick that handled the alarms it passed over: the time it
+    // jumped from. An alarm due from then on was passed over.
+    double m_jumpedFrom = std::numeric_limits<double>::infinity();
 };

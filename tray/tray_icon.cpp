@@ -14,6 +14,10 @@ TrayIcon::TrayIcon(std::unique_ptr<TrayService> service, QWidget& window)
     , m_notifier(*m_service, [&window] { return ExistingNativeWindow(&window); })
 {
     connect(m_service.get(), &TrayService::pressed, this, &TrayIcon::openPopupMenuAtCursor);
+    connect(m_service.get(), &TrayService::unavailable, this, [this] {
+        m_notifier.trayUnavailable();
+        startRetryIfWaiting();
+    });
     m_retryTimer.setInterval(std::chrono::seconds(2));
     connect(&m_retryTimer, &QTimer::timeout, this, &TrayIcon::retryTray);
 }

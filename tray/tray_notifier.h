@@ -44,6 +44,10 @@ public:
     // Sends one request; returns whether the notification area took it.
     bool NotifyTray(TrayAction action, unsigned flags);
 
+    // The service found no notification area after all for the add it took (see
+    // TrayService::unavailable).
+    void trayUnavailable() { m_shown = false; }
+
     // True when the icon should be showing but the last add found no notification area.
     bool waitingForTray() const { return TrayAdded && !m_closed && !m_shown; }
     // Tries the complete add again; returns whether the icon is now shown.

@@ -14,6 +14,8 @@ public:
 
     // Shows the icon with its tip. A null icon stands for the service's default icon.
     // Returns false when the desktop has no notification area (yet); nothing is shown then.
+    // A service that cannot tell at once returns true and, when it finds no area after
+    // all, says so by `unavailable`.
     virtual bool add(const QIcon& icon, const QString& tip) = 0;
     // Replaces whichever of icon and tip is given. Returns false when no icon is shown.
     virtual bool modify(const std::optional<QIcon>& icon, const std::optional<QString>& tip) = 0;
@@ -24,4 +26,7 @@ signals:
     // A left or right button press on the icon; releases, double clicks and the
     // middle button are not reported.
     void pressed();
+    // The last add, taken before the service could tell, found no notification area:
+    // the icon is not shown.
+    void unavailable();
 };

@@ -1,10 +1,14 @@
 #include "wallpaper/picture_scan.h"
 
+#include "wallpaper/picture_name_order.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,44 @@ struct DirCloser {
 // Between two looks at `cancelled`.
 constexpr int EntriesPerLook = 4096;
 
+bool isDirectory(const QByteArray& path)
+{
+    struct stat status {};
+    return ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The first names of the name order, at most `limit` of them, in one pass over a
+// directory of any size: a heap whose top is the last name kept.
+class FirstNames {
+public:
+    explicit FirstNames(int limit) : m_limit(limit) {}
+
+    void offer(const char* name)
+    {
+        if (m_limit <= 0)
+            return;
+        if (m_names.size() == m_limit) {
+            if (!PictureNameLess(name, m_names.front()))
+                return;
+            std::pop_heap(m_names.begin(), m_names.end(), PictureNameLess);
+            m_names.back() = name;
+        } else {
+            m_names.append(name);
+        }
+        std::push_heap(m_names.begin(), m_names.end(), PictureNameLess);
+    }
+
+    QList<QByteArray> sorted() &&
+    {
+        std::sort_heap(m_names.begin(), m_names.end(), PictureNameLess);
+        return std::move(m_names);
+    }
+
+private:
+    int m_limit;
+    QList<QByteArray> m_names;
+};
+
 }  // namespace
 
 bool IsPictureName(QByteArrayView name)
@@ -51,13 +93,19 @@ PictureScan ScanPictures(const QString& directoryText, int listLimit, const std:
 {
     PictureScan scan;
     const QByteArray text = QFile::encodeName(directoryText);
-    const qsizetype slash = text.lastIndexOf('/');
-    const QByteArray directory = slash < 0 ? QByteArray(".") : text.left(slash + 1);
-    const QByteArray namePrefix = text.sliced(slash + 1);
+    QByteArray namePrefix;
+    if (!text.endsWith('/') && isDirectory(text)) {
+        scan.directory = text + '/';
+    } else {
+        const qsizetype slash = text.lastIndexOf('/');
+        scan.directory = text.left(slash + 1);
+        namePrefix = text.sliced(slash + 1);
+    }
 
-    const std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.constData()));
+    const std::unique_ptr<DIR, DirCloser> dir(::opendir(scan.directory.isEmpty() ? "." : scan.directory.constData()));
     if (!dir)
         return scan;
+    FirstNames names(listLimit);
     int sinceLook = 0;
     while (const dirent* entry = ::readdir(dir.get())) {
         if (cancelled && ++sinceLook == EntriesPerLook) {
@@ -71,8 +119,9 @@ PictureScan ScanPictures(const QString& directoryText, int listLimit, const std:
         if (std::strncmp(name, namePrefix.constData(), std::size_t(namePrefix.size())) != 0 || !IsPictureName(name))
             continue;
         ++scan.count;
-        if (scan.pictures.size() < listLimit)
-            scan.pictures.append(text + name);
+        names.offer(name);
     }
+    for (const QByteArray& name : std::move(names).sorted())
+        scan.pictures.append(scan.directory + name);
     return scan;
 }

@@ -21,17 +21,20 @@ bool IsPictureName(QByteArrayView name);
 bool IsJpegPath(QByteArrayView path);
 
 struct PictureScan {
-    QList<QByteArray> pictures;  // directory text + entry name, in listing order, at most the limit
-    qint64 count = 0;            // every matching entry, without limit
-    bool cancelled = false;      // stopped by `cancelled`: the list and count are partial
+    QByteArray directory;  // the directory listed, with its final "/"; empty for the working directory
+    // directory + entry name, in name order (picture_name_order.h): the first names of
+    // that order, up to the limit.
+    QList<QByteArray> pictures;
+    qint64 count = 0;       // every matching entry, without limit
+    bool cancelled = false;  // stopped by `cancelled`: the list and count are partial
 };
 
-// Lists the entries matching directoryText followed by "*": the text up to its last "/"
-// names the directory, the rest is a prefix the entry names must begin with. So a text
-// ending in "/" lists the whole directory, and one without the final "/" lists the
-// entries of the parent whose names begin with its last component. Every kind of entry
-// counts, sub-directories and hidden files included, in the order the directory returns
-// them, in one pass. A directory that cannot be read lists nothing. `cancelled` is
-// read as the listing goes on.
+// Lists the pictures that directoryText names. A text that ends in "/" or names an
+// existing directory (also without its final "/") lists that directory. Any other
+// text is read as a pattern: the text up to its last "/" names the directory, the
+// rest is a prefix the entry names must begin with ("/p/holiday" lists
+// "/p/holiday-1.jpg"). Every kind of entry counts, sub-directories and hidden files
+// included, in one pass. A directory that cannot be read lists nothing. `cancelled`
+// is read as the listing goes on.
 PictureScan ScanPictures(const QString& directoryText, int listLimit = MaxListedPictures,
                          const std::atomic<bool>* cancelled = nullptr);

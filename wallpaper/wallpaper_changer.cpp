@@ -4,6 +4,7 @@
 #include "base/user_error.h"
 #include "platform/wallpaper_setter.h"
 #include "wallpaper/jpeg_to_bmp.h"
+#include "wallpaper/picture_path_text.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,13 +105,25 @@ void WallpaperChanger::scanDone(const PictureScan& scan, int generation)
     if (scan.pictures.isEmpty())
         return;
     for (int change = 0; change < asked; ++change) {
-        m_pictureIndex = NextPictureIndex(pictureOrder().order(), m_pictureIndex, int(scan.pictures.size()),
-                                          m_randomDraw);
+        const PictureOrder order = pictureOrder().order();
+        if (m_pictureIndex == 0 && order != PictureOrder::Random)
+            m_pictureIndex = indexOfLastPictureShown(scan, order);
+        m_pictureIndex = NextPictureIndex(order, m_pictureIndex, int(scan.pictures.size()), m_randomDraw);
         m_currentPicture = scan.pictures[m_pictureIndex - 1];
+        m_settings.set(SettingId::WallpaperLastPicture, PicturePathText(m_currentPicture));
         m_view.setDeleteCaption(QStringLiteral("&Delete ") + CurrentPicture() + u'(' + QString::number(m_pictureIndex)
                                 + QStringLiteral(") ?"));
     }
     startPicture(m_currentPicture);
+}
+
+int WallpaperChanger::indexOfLastPictureShown(const PictureScan& scan, PictureOrder order) const
+{
+    const std::optional<QByteArray> last = PicturePathFromText(m_settings.text(SettingId::WallpaperLastPicture));
+    const qsizetype nameStart = scan.directory.size();
+    if (!last || last->size() == nameStart || !last->startsWith(scan.directory) || last->indexOf('/', nameStart) >= 0)
+        return 0;
+    return PictureIndexToGoOnFrom(order, scan.pictures, nameStart, QByteArrayView(*last).sliced(nameStart));
 }
 
 // On the worker: a BMP as it is, a JPEG through the bitmap; on a plain X server both are
@@ -180,6 +193,7 @@ int WallpaperChanger::CountPictures(const QString& directory)
 void WallpaperChanger::ResetPictureIndex()
 {
     m_pictureIndex = 0;
+    m_settings.set(SettingId::WallpaperLastPicture, QString());
     ++m_listingGeneration;
 }
 

@@ -29,7 +29,9 @@ public:
 
 // Chooses pictures from "WallPaper Directory" in the order of "Wallpaper Random" and
 // "Wallpaper Sequential", converts JPEG ones to "NuboWall.bmp" and
-// hands the result to the desktop; runs Timer2.
+// hands the result to the desktop; runs Timer2. Sequential order is name order; each
+// chosen picture is kept in "WallPaper Last Picture", so that a new run goes on from the
+// last picture of the one before.
 //
 // The GUI thread never waits for a directory or a picture: a change lists the directory
 // on a worker thread, chooses on the GUI thread when the list is there (the index and the
@@ -80,6 +82,10 @@ private:
     };
 
     PictureOrderSettings pictureOrder() const;
+    // Before the first sequential change of a run: the `PictureIndex` to go on from, from
+    // "WallPaper Last Picture", the last picture an earlier run showed; 0 when that names
+    // no picture of this directory (or no path at all).
+    int indexOfLastPictureShown(const PictureScan& scan, PictureOrder order) const;
     void startScan();
     void scanDone(const PictureScan& scan, int generation);
     void startPicture(const QByteArray& picture);

@@ -63,7 +63,7 @@ std::span<const QRect> LedFrame::update(const LedStyle& style, QSize deviceSize,
 {
     m_changed.clear();
     slotsOf(cells, m_nextSlots);
-    if (m_image.isNull() || style != m_style || deviceSize != m_image.size() || !integralRatio()) {
+    if (m_image.isNull() || style != m_style || deviceSize != m_image.size()) {
         rebuild(style, deviceSize);
         if (!m_image.isNull())
             m_changed.push_back(m_image.rect());
@@ -121,13 +121,14 @@ void LedFrame::rebuild(const LedStyle& style, QSize deviceSize)
 
 bool LedFrame::integralRatio() const { return m_style.ratio == std::floor(m_style.ratio); }
 
+// The device pixels whose centres lie in the cell's pitch-by-row-pitch rectangle: every
+// pixel of the cell's segments, and no pixel of a neighbour's, at any ratio.
 QRect LedFrame::slotRect(QPoint origin) const
 {
     const qreal r = m_style.ratio;
-    const int left = int(std::floor(origin.x() * r));
-    const int top = int(std::floor(origin.y() * r));
-    return QRect(QPoint(left, top), QPoint(int(std::ceil((origin.x() + m_cellPitch) * r)) - 1,
-                                           int(std::ceil((origin.y() + m_rowPitch) * r)) - 1));
+    const QPoint topLeft(LedDeviceEdge(origin.x(), r), LedDeviceEdge(origin.y(), r));
+    const QPoint end(LedDeviceEdge(origin.x() + m_cellPitch, r), LedDeviceEdge(origin.y() + m_rowPitch, r));
+    return QRect(topLeft, end - QPoint(1, 1));
 }
 
 void LedFrame::fill(const QRect& rect, QRgb* bits)

@@ -105,8 +105,8 @@ void TLEDGadget::setCaption(const QString& caption)
         update();
         return;
     }
-    const qreal ratio = devicePixelRatioF();
-    const std::span<const QRect> changed = m_frame.update(style(ratio), deviceSize(ratio), cells());
+    // The look and size the frame was last painted in: whatever changes them paints anew.
+    const std::span<const QRect> changed = m_frame.update(m_frameStyle, m_frameSize, cells());
     if (!changed.empty())
         m_surface->show(m_frame.image(), changed);
 }
@@ -160,7 +160,9 @@ void TLEDGadget::hideEvent(QHideEvent* event)
 void TLEDGadget::paintEvent(QPaintEvent* event)
 {
     const qreal ratio = devicePixelRatioF();
-    m_frame.update(style(ratio), deviceSize(ratio), cells());
+    m_frameStyle = style(ratio);
+    m_frameSize = deviceSize(ratio);
+    m_frame.update(m_frameStyle, m_frameSize, cells());
     m_frameCurrent = !m_frame.image().isNull();
     QPainter painter(this);
     if (m_drawOnScreen || !m_frameCurrent) {

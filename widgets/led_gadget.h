@@ -116,4 +116,6 @@ private:
     LedLayout m_layout;
     LedFrame m_frame;
     bool m_frameCurrent = false;  // the frame shows the current properties
+    LedStyle m_frameStyle;        // ... in this look, at this size
+    QSize m_frameSize;
 };

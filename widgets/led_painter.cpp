@@ -22,17 +22,13 @@ bool usesLineGeometry(TLEDDrawMode mode, int segmentSize) { return mode == dmLin
 void drawSegment(LedCanvas& canvas, const LedStyle& style, const LedPainter::ScaledPoints& points, int segment,
                  QRgb color, QPoint origin)
 {
-    const qreal ratio = canvas.ratio();
     const int index = segment - 1;
     if (points.lineGeometry) {
-        const auto toDevice = [&](QPoint p) {
-            return QPoint(qRound((origin.x() + p.x()) * ratio), qRound((origin.y() + p.y()) * ratio));
-        };
-        const int penWidth = std::max(1, qRound(style.segmentSize * ratio));
-        canvas.drawLine(toDevice(points.points[size_t(2 * index)]), toDevice(points.points[size_t(2 * index + 1)]),
-                        penWidth, color);
+        canvas.drawLine(origin + points.points[size_t(2 * index)], origin + points.points[size_t(2 * index + 1)],
+                        style.segmentSize, color);
         return;
     }
+    const qreal ratio = canvas.ratio();
     const int count = SegmentPointCounts[size_t(index)];
     std::array<QPointF, MaxPolygonPoints> vertices;
     for (int i = 0; i < count; ++i) {
@@ -93,6 +89,21 @@ void LedCanvas::fillPolygon(const QPointF* vertices, int count, QRgb color)
     }
 }
 
+int LedDeviceEdge(int logical, qreal ratio)
+{
+    return ratio == 1.0 ? logical : int(std::floor(logical * ratio + 0.5));
+}
+
+void LedCanvas::fillLogical(int x, int y, int width, int height, QRgb color)
+{
+    const int left = std::max(LedDeviceEdge(x, m_ratio), 0);
+    const int top = std::max(LedDeviceEdge(y, m_ratio), 0);
+    const int right = std::min(LedDeviceEdge(x + width, m_ratio), m_width);
+    const int bottom = std::min(LedDeviceEdge(y + height, m_ratio), m_height);
+    if (left < right && top < bottom)
+        fill(left, top, right - left, bottom - top, color);
+}
+
 void LedCanvas::drawLine(QPoint from, QPoint to, int penWidth, QRgb color)
 {
     const int dx = to.x() - from.x();
@@ -124,7 +135,7 @@ void LedCanvas::drawLine(QPoint from, QPoint to, int penWidth, QRgb color)
     for (int i = 0; i < rowCount; ++i) {
         const auto& span = m_rowSpans[size_t(i)];
         if (span.first < span.second)
-            fillSpan(firstRow + i, span.first, span.second, color);
+            fillLogical(span.first, firstRow + i, span.second - span.first, 1, color);
     }
 }
 

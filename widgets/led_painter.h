@@ -34,6 +34,13 @@ struct LedStyle {
 int LedCellPitch(TLEDDrawMode mode, int segmentSize);
 int LedRowPitch(TLEDDrawMode mode, int segmentSize);
 
+// The device pixel column (or row) at which logical pixel `logical` begins: a logical pixel
+// covers the device pixels whose centres lie inside it, a centre on the edge between two
+// going to the one before, as Qt rounds the rectangles and pictures around the read-outs.
+// At a whole ratio n a logical pixel is an n x n block; at any ratio the logical pixels
+// tile the device without gap or overlap.
+int LedDeviceEdge(int logical, qreal ratio);
+
 // A drawing surface in device pixels, clipped to its extent.
 class LedCanvas {
 public:
@@ -47,12 +54,16 @@ public:
     // Device pixels x0 .. x1 - 1 of row y.
     void fillSpan(int y, int x0, int x1, QRgb color);
     void fillPolygon(const QPointF* vertices, int count, QRgb color);
+    // A line in logical pixels, each drawn as the device pixels it covers.
     void drawLine(QPoint from, QPoint to, int penWidth, QRgb color);
 
 protected:
     virtual void fill(int x, int y, int width, int height, QRgb color) = 0;
 
 private:
+    // The device pixels of a rectangle of logical pixels.
+    void fillLogical(int x, int y, int width, int height, QRgb color);
+
     qreal m_ratio;
     int m_width;
     int m_height;
@@ -87,9 +98,12 @@ private:
 // The rasteriser of LED cells. It keeps no state: every pixel follows from the style, the
 // cell's code and its origin, by one rule at any device pixel ratio, and nothing is blended:
 // - a polygon covers the device pixels whose centres lie inside it (left and top edges
-//   inside, right and bottom edges outside);
-// - a line of width w is a w x w pen moved pixel by pixel from its first point towards its
-//   last one, which it leaves out; halfway steps stay on the side of the first point.
+//   inside, right and bottom edges outside), so at a higher ratio its edges are finer;
+// - a line of width w is a w x w pen moved logical pixel by logical pixel from its first
+//   point towards its last one, which it leaves out; halfway steps stay on the side of the
+//   first point. Each logical pixel it covers is then drawn as the device pixels whose
+//   centres lie inside it (LedDeviceEdge): at ratio 2 a line is the ratio-1 line doubled,
+//   twice as thick and with the same steps, rather than a thinner line at device resolution.
 // Every segment of a cell lies inside the cell's pitch-by-row-pitch rectangle.
 namespace LedPainter {
 

@@ -8,8 +8,9 @@
 
 class QWidget;
 
-// Where an LED read-out's picture reaches the screen. The read-out keeps its whole picture
-// (the frame, in device pixels) and tells its surface which parts of it changed.
+// Where the picture of an LED read-out or a meter reaches the screen. The read-out keeps
+// its whole picture (the frame, in device pixels) and tells its surface which parts of it
+// changed.
 class LedSurface {
 public:
     virtual ~LedSurface() = default;

@@ -69,7 +69,7 @@ void TMeterBase::setPercent(int percent)
         return;
     m_percent = std::min(percent, 100);
     m_completed = scaledQuotient(m_total, m_percent, 100);
-    update();
+    valueChanged();
 }
 
 void TMeterBase::setShowPercent(bool show)
@@ -104,5 +104,10 @@ QString TMeterBase::displayText() const
 void TMeterBase::UpdatePercent()
 {
     m_percent = scaledQuotient(m_completed, 100, m_total);
+    valueChanged();
+}
+
+void TMeterBase::valueChanged()
+{
     update();
 }

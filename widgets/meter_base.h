@@ -66,6 +66,10 @@ protected:
     // The text the meter shows: the caption, else "<Percent>%" when ShowPercent, else empty.
     QString displayText() const;
 
+    // Completed, Percent or Total changed: by default a repaint. A meter refreshed every
+    // second can send its new picture on a shorter way.
+    virtual void valueChanged();
+
 private:
     void UpdatePercent();
 

@@ -1,5 +1,6 @@
 #include "widgets/neato_meter.h"
 
+#include "widgets/led_surface.h"
 #include "widgets/tile_draw.h"
 
 #include <QFontMetrics>
@@ -7,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -28,13 +30,53 @@ void invertRect(QPainter& painter, const QRect& r)
     painter.setCompositionMode(oldMode);
 }
 
+// The smallest rectangle holding every pixel in which two pictures differ; all of the
+// second one when their sizes differ.
+QRect changedRect(const QImage& before, const QImage& after)
+{
+    if (before.size() != after.size())
+        return after.rect();
+    int left = after.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto* was = reinterpret_cast<const QRgb*>(before.constScanLine(y));
+        const auto* is = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+        int x = 0;
+        while (x < after.width() && was[x] == is[x])
+            ++x;
+        if (x == after.width())
+            continue;
+        int last = after.width() - 1;
+        while (was[last] == is[last])
+            --last;
+        left = std::min(left, x);
+        right = std::max(right, last);
+        if (top < 0)
+            top = y;
+        bottom = y;
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 TNeatoMeter::TNeatoMeter(QWidget* parent)
     : TMeterBase(parent)
+    , m_surface(CreateLedSurface(*this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(180, 25);
+}
+
+TNeatoMeter::~TNeatoMeter() = default;
+
+void TNeatoMeter::setSurface(std::unique_ptr<LedSurface> surface)
+{
+    m_surface = std::move(surface);
+    m_painted = false;
+    update();
 }
 
 void TNeatoMeter::setBevelDepth(int depth)
@@ -96,22 +138,122 @@ void TNeatoMeter::setUseFontColor(bool use)
 
 // Composed in an image of our own and copied in one step: the inverted tiles need a
 // raster operation on what was drawn, whatever device the widget is painted on.
-void TNeatoMeter::paintEvent(QPaintEvent*)
+void TNeatoMeter::compose(QImage& image, qreal ratio) const
 {
-    QImage image(width(), height(), QImage::Format_RGB32);
+    const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+    if (image.size() != device || image.format() != QImage::Format_RGB32)
+        image = QImage(device, QImage::Format_RGB32);
     if (image.isNull())
         return;
+    image.setDevicePixelRatio(ratio);
     // Fonts sized in points must come out as large as on the widget's own screen.
     image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
     image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    {
-        QPainter canvas(&image);
-        QRect r = rect();
-        drawBorder(canvas, r);
-        drawBevel(canvas, r);
-        DrawContent(canvas, r);
+    QPainter canvas(&image);
+    QRect r = rect();
+    drawBorder(canvas, r);
+    drawBevel(canvas, r);
+    DrawContent(canvas, r);
+}
+
+void TNeatoMeter::paintTo(QPainter& painter) const
+{
+    QImage image;
+    compose(image, painter.device() ? painter.device()->devicePixelRatio() : 1.0);
+    if (!image.isNull())
+        painter.drawImage(QPointF(0, 0), image);
+}
+
+void TNeatoMeter::paintEvent(QPaintEvent* event)
+{
+    compose(m_frame, devicePixelRatioF());
+    if (m_frame.isNull())
+        return;
+    QPainter(this).drawImage(QPointF(0, 0), m_frame);
+    m_painted = true;
+    m_surface->painted(m_frame, event->region());
+}
+
+void TNeatoMeter::valueChanged()
+{
+    if (!m_painted) {
+        update();
+        return;
     }
-    QPainter(this).drawImage(0, 0, image);
+    QRect changed;
+    if (!moveFillEdge(changed)) {
+        compose(m_nextFrame, devicePixelRatioF());
+        if (m_nextFrame.isNull()) {
+            update();
+            return;
+        }
+        changed = changedRect(m_frame, m_nextFrame);
+        m_frame.swap(m_nextFrame);
+    }
+    if (!changed.isEmpty())
+        m_surface->show(m_frame, {&changed, 1});
+}
+
+// Once a second a painter on the picture would touch far more code than the few pixels it
+// changes, and at that rate the code comes from memory, not from the caches.
+bool TNeatoMeter::moveFillEdge(QRect& changed)
+{
+    if (!m_bitmap.isNull() || !displayText().isEmpty())
+        return false;
+    const qreal ratio = devicePixelRatioF();
+    const int scale = int(ratio);
+    if (scale != ratio || m_frame.devicePixelRatio() != ratio || m_frame.size() != size() * scale
+        || m_frame.format() != QImage::Format_RGB32)
+        return false;
+    const auto [filled, empty] = fillParts(contentRect());
+    int left = m_frame.width();
+    int right = -1;
+    int top = m_frame.height();
+    int bottom = -1;
+    const auto fill = [&](const QRect& logical, QRgb color) {
+        const QRect device = QRect(logical.topLeft() * scale, logical.size() * scale) & m_frame.rect();
+        for (int y = device.top(); y <= device.bottom(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(m_frame.scanLine(y));
+            for (int x = device.left(); x <= device.right(); ++x) {
+                if (line[x] == color)
+                    continue;
+                line[x] = color;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    };
+    fill(filled, ColorToQColor(foreColor()).rgb());
+    if (percent() < 100)
+        fill(empty, ColorToQColor(backColor()).rgb());
+    changed = right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+    return true;
+}
+
+void TNeatoMeter::resizeEvent(QResizeEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::resizeEvent(event);
+}
+
+void TNeatoMeter::moveEvent(QMoveEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::moveEvent(event);
+}
+
+void TNeatoMeter::showEvent(QShowEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::showEvent(event);
+}
+
+void TNeatoMeter::hideEvent(QHideEvent* event)
+{
+    m_surface->placementChanged();
+    TMeterBase::hideEvent(event);
 }
 
 void TNeatoMeter::drawBorder(QPainter& painter, QRect& r) const
@@ -147,9 +289,18 @@ void TNeatoMeter::drawBevel(QPainter& painter, QRect& r) const
     }
 }
 
-void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
+QRect TNeatoMeter::contentRect() const
 {
-    const QString text = displayText();
+    QRect r = rect();
+    if (borderStyle() == bsSingle)
+        r.adjust(1, 1, -1, -1);
+    if (m_bevelDepth > 0 && m_bevelType != btNone)
+        r.adjust(m_bevelDepth, m_bevelDepth, -m_bevelDepth, -m_bevelDepth);
+    return r;
+}
+
+TNeatoMeter::FillParts TNeatoMeter::fillParts(const QRect& r) const
+{
     const int w = std::max(r.width(), 0);
     const int h = std::max(r.height(), 0);
     // A negative amount (or a negative Total) must not push the fill out over the frame.
@@ -164,26 +315,29 @@ void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
     const int right = left + w;
     const int bottom = top + h;
 
-    QRect filled;
-    QRect empty;
     switch (m_direction) {
     case mdLeftToRight:
-        filled = QRect(QPoint(left, top), QPoint(left + a - 1, bottom - 1));
-        empty = QRect(QPoint(left + a, top), QPoint(right - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(left, top), QPoint(left + a - 1, bottom - 1)),
+                QRect(QPoint(left + a, top), QPoint(right - 1, bottom - 1))};
     case mdRightToLeft:
-        filled = QRect(QPoint(right - a, top), QPoint(right - 1, bottom - 1));
-        empty = QRect(QPoint(left, top), QPoint(right - a - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(right - a, top), QPoint(right - 1, bottom - 1)),
+                QRect(QPoint(left, top), QPoint(right - a - 1, bottom - 1))};
     case mdTopToBottom:
-        filled = QRect(QPoint(left, top), QPoint(right - 1, top + c - 1));
-        empty = QRect(QPoint(left, top + c), QPoint(right - 1, bottom - 1));
-        break;
+        return {QRect(QPoint(left, top), QPoint(right - 1, top + c - 1)),
+                QRect(QPoint(left, top + c), QPoint(right - 1, bottom - 1))};
     case mdBottomToTop:
-        filled = QRect(QPoint(left, bottom - c), QPoint(right - 1, bottom - 1));
-        empty = QRect(QPoint(left, top), QPoint(right - 1, bottom - c - 1));
-        break;
+        return {QRect(QPoint(left, bottom - c), QPoint(right - 1, bottom - 1)),
+                QRect(QPoint(left, top), QPoint(right - 1, bottom - c - 1))};
     }
+    return {};
+}
+
+void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
+{
+    const QString text = displayText();
+    const auto [filled, empty] = fillParts(r);
+    const int w = std::max(r.width(), 0);
+    const int h = std::max(r.height(), 0);
 
     QFont font = this->font();
     font.setStyleStrategy(QFont::NoAntialias);
@@ -192,7 +346,7 @@ void TNeatoMeter::DrawContent(QPainter& painter, const QRect& r) const
     if (m_bitmap.isNull())
         drawPlainContent(painter, text, filled, empty);
     else
-        drawBitmapContent(painter, text, QRect(left, top, w, h), filled, empty);
+        drawBitmapContent(painter, text, QRect(r.left(), r.top(), w, h), filled, empty);
 }
 
 // Both halves centre the text on the same point, so it reads in BackColor on the fill

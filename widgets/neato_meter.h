@@ -5,6 +5,9 @@
 #include <QImage>
 #include <QRect>
 
+#include <memory>
+
+class LedSurface;
 class QPainter;
 
 // A gauge painted as a bar: an optional frame and bevel, a fill that runs in one of
@@ -14,7 +17,10 @@ class QPainter;
 // every pixel of its rectangle, composed off screen and copied in one step.
 //
 // Every accepted change schedules a repaint (QWidget::update), so several changes in
-// one handler are painted once, when the handler returns to the event loop.
+// one handler are painted once, when the handler returns to the event loop; only a new
+// value, once the meter has been painted, goes its own way: the meter keeps its picture,
+// draws the new one and hands the rectangle that changed to its surface, as an LED
+// read-out does (on X11 a window of its own, which takes it at once without a repaint).
 class TNeatoMeter : public TMeterBase {
     Q_OBJECT
     Q_PROPERTY(int BevelDepth READ bevelDepth WRITE setBevelDepth)
@@ -38,6 +44,11 @@ public:
     static constexpr int MaxBevelDepth = 10;
 
     explicit TNeatoMeter(QWidget* parent = nullptr);
+    ~TNeatoMeter() override;
+
+    // Where the picture goes: by default the widget's own X window on X11, else Qt's
+    // backing store. Call before the widget is first shown.
+    void setSurface(std::unique_ptr<LedSurface> surface);
 
     // Rings of bevel inside the frame, 0..10 (larger values are cut to 10).
     int bevelDepth() const { return m_bevelDepth; }
@@ -66,10 +77,36 @@ public:
     bool useFontColor() const { return m_useFontColor; }
     void setUseFontColor(bool use);
 
+    // Draws the whole meter at the painter's origin, as a paint event does, composed at the
+    // device pixel ratio of the painter's device: at a whole ratio its rectangles and
+    // pictures are those of ratio 1 enlarged, and its text is drawn at the device's
+    // resolution.
+    void paintTo(QPainter& painter) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void valueChanged() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // The parts of the content rectangle on either side of the fill edge.
+    struct FillParts {
+        QRect filled;
+        QRect empty;
+    };
+
+    // The whole meter in device pixels at `ratio`; null when there was no memory for it.
+    void compose(QImage& image, qreal ratio) const;
+    // The kept picture brought to the new value where plain colours without a text allow
+    // it (and the device pixel ratio is whole), with `changed` the device pixels that
+    // changed; false where the meter must be composed anew.
+    bool moveFillEdge(QRect& changed);
+    // Inside the border and the bevel.
+    QRect contentRect() const;
+    FillParts fillParts(const QRect& r) const;
     void drawBorder(QPainter& painter, QRect& r) const;
     void drawBevel(QPainter& painter, QRect& r) const;
     void DrawContent(QPainter& painter, const QRect& r) const;
@@ -86,4 +123,9 @@ private:
     TMeterDirection m_direction = mdLeftToRight;
     TMeterStyle m_style = msStandard;
     bool m_useFontColor = false;
+
+    std::unique_ptr<LedSurface> m_surface;
+    QImage m_frame;      // the picture on the screen, once painted
+    QImage m_nextFrame;  // kept to draw the next value into
+    bool m_painted = false;
 };

@@ -4,7 +4,6 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-#include <QHash>
 #include <QWidget>
 #include <QWindow>
 
@@ -42,40 +41,40 @@ bool serverTakesRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
     return false;
 }
 
-// Errors of requests on a window that died with its parent are of no interest: they are
-// dropped rather than reported as the connection's errors.
-void ignoreErrors(xcb_connection_t* connection, xcb_void_cookie_t cookie)
-{
-    xcb_discard_reply(connection, cookie.sequence);
-}
-
-// Routes the Expose events of the surfaces' windows, which Qt does not know, to them.
-class ExposeFilter final : public QAbstractNativeEventFilter {
+// Routes the Expose events and the errors of the surfaces' windows, which Qt does not
+// know, to them.
+class SurfaceEventFilter final : public QAbstractNativeEventFilter {
 public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
         if (eventType != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_EXPOSE) {
+        const quint8 type = event->response_type & 0x7f;
+        if (type == XCB_EXPOSE) {
             const auto* expose = static_cast<const xcb_expose_event_t*>(message);
             X11LedSurface::expose(expose->window, QRect(expose->x, expose->y, expose->width, expose->height));
+        } else if (type == 0) {
+            const auto* error = static_cast<const xcb_generic_error_t*>(message);
+            if (error->error_code == XCB_WINDOW || error->error_code == XCB_DRAWABLE)
+                return X11LedSurface::windowGone(error->resource_id);
         }
         return false;
     }
 };
 
-QHash<xcb_window_t, X11LedSurface*>& surfacesByWindow()
+// Every surface of the program: a handful, so a walk finds one at once.
+std::vector<X11LedSurface*>& allSurfaces()
 {
-    static QHash<xcb_window_t, X11LedSurface*> surfaces;
+    static std::vector<X11LedSurface*> surfaces;
     return surfaces;
 }
 
-void installExposeFilter()
+void installEventFilter()
 {
-    static ExposeFilter* filter = nullptr;
+    static SurfaceEventFilter* filter = nullptr;
     if (!filter) {
-        filter = new ExposeFilter;
+        filter = new SurfaceEventFilter;
         QCoreApplication::instance()->installNativeEventFilter(filter);
     }
 }
@@ -91,7 +90,7 @@ std::unique_ptr<LedSurface> X11LedSurface::create(QWidget& widget)
     const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
     if (!screen || !serverTakesRgb32(setup, screen))
         return nullptr;
-    installExposeFilter();
+    installEventFilter();
     const int maxRequestBytes = int(setup->maximum_request_length) * 4;
     return std::unique_ptr<LedSurface>(new X11LedSurface(widget, connection, *screen, maxRequestBytes));
 }
@@ -105,15 +104,14 @@ X11LedSurface::X11LedSurface(QWidget& widget, xcb_connection_t* connection, cons
     , m_colormap(screen.default_colormap)
     , m_maxRequestBytes(maxRequestBytes)
 {
+    allSurfaces().push_back(this);
 }
 
 X11LedSurface::~X11LedSurface()
 {
-    if (m_window) {
-        surfacesByWindow().remove(m_window);
-        if (m_parent == currentParent())
-            ignoreErrors(m_connection, xcb_destroy_window_checked(m_connection, m_window));
-    }
+    std::erase(allSurfaces(), this);
+    if (m_window && m_parent == currentParent())
+        xcb_destroy_window(m_connection, m_window);
     if (m_gc)
         xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
@@ -121,9 +119,29 @@ X11LedSurface::~X11LedSurface()
 
 void X11LedSurface::expose(xcb_window_t window, const QRect& rect)
 {
-    X11LedSurface* surface = surfacesByWindow().value(window);
-    if (surface && surface->m_frame)
-        surface->put({&rect, 1});
+    for (X11LedSurface* surface : allSurfaces()) {
+        if (window && surface->m_window == window && surface->m_frame)
+            surface->put({&rect, 1});
+    }
+}
+
+bool X11LedSurface::windowGone(xcb_window_t window)
+{
+    if (!window)
+        return false;
+    for (X11LedSurface* surface : allSurfaces()) {
+        if (surface->m_window == window) {
+            surface->m_formerWindow = window;
+            surface->m_window = 0;
+            // Mapped, the new window is exposed and filled from the frame.
+            if (surface->m_widget.isVisible())
+                surface->ensureWindow();
+            return true;
+        }
+        if (surface->m_formerWindow == window)
+            return true;
+    }
+    return false;
 }
 
 void X11LedSurface::show(const QImage& frame, std::span<const QRect> changed)
@@ -162,19 +180,14 @@ bool X11LedSurface::ensureWindow()
     if (m_window && parent == m_parent)
         return true;
     if (m_window)
-        surfacesByWindow().remove(m_window);  // it went with the old parent
+        m_formerWindow = m_window;  // it went with the old parent
     m_parent = parent;
     m_window = xcb_generate_id(m_connection);
     m_mapped = false;
     // Value order follows the mask bits: background pixmap, border pixel, event mask, colormap.
     const quint32 values[] = {XCB_BACK_PIXMAP_NONE, 0, XCB_EVENT_MASK_EXPOSURE, m_colormap};
-    ignoreErrors(m_connection,
-                 xcb_create_window_checked(m_connection, Depth, m_window, parent, 0, 0, 1, 1, 0,
-                                           XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual,
-                                           XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK
-                                               | XCB_CW_COLORMAP,
-                                           values));
-    surfacesByWindow().insert(m_window, this);
+    xcb_create_window(m_connection, Depth, m_window, parent, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, m_visual,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP, values);
     if (!m_gc) {
         // Made on the root window, whose depth the surface's windows share, so it outlives them.
         m_gc = xcb_generate_id(m_connection);
@@ -192,15 +205,16 @@ void X11LedSurface::place()
     const QSize size = (QSizeF(m_widget.size()) * ratio).toSize();
     const quint32 geometry[] = {quint32(offset.x()), quint32(offset.y()), quint32(std::max(1, size.width())),
                                 quint32(std::max(1, size.height()))};
-    ignoreErrors(m_connection, xcb_configure_window_checked(m_connection, m_window,
-                                                            XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y
-                                                                | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                                                            geometry));
+    xcb_configure_window(m_connection, m_window,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         geometry);
     const bool visible = m_widget.isVisible() && !size.isEmpty();
     if (visible != m_mapped) {
         m_mapped = visible;
-        ignoreErrors(m_connection, visible ? xcb_map_window_checked(m_connection, m_window)
-                                           : xcb_unmap_window_checked(m_connection, m_window));
+        if (visible)
+            xcb_map_window(m_connection, m_window);
+        else
+            xcb_unmap_window(m_connection, m_window);
     }
     xcb_flush(m_connection);
 }
@@ -228,10 +242,8 @@ void X11LedSurface::put(std::span<const QRect> deviceRects)
                                 bits + (top + row) * bytesPerLine + rect.left() * 4, size_t(rowBytes));
                 data = reinterpret_cast<const quint8*>(m_rows.data());
             }
-            ignoreErrors(m_connection,
-                         xcb_put_image_checked(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc,
-                                               quint16(rect.width()), quint16(rows), qint16(rect.left()), qint16(top),
-                                               0, Depth, quint32(rowBytes * rows), data));
+            xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_window, m_gc, quint16(rect.width()), quint16(rows),
+                          qint16(rect.left()), qint16(top), 0, Depth, quint32(rowBytes * rows), data);
         }
     }
     xcb_flush(m_connection);

@@ -13,6 +13,12 @@
 // input, so every mouse action goes on to the window beneath, as over any LED read-out.
 // When Qt replaces the top-level's X window (a change of window flags does), the old
 // child went with it and a new one is made at the next drawing.
+//
+// Every request goes out unchecked: libxcb keeps no record of it, however long the
+// program runs without a reply from the server. Its errors come as events; those that
+// name a window of a surface (gone with its parent, or destroyed by another client) are
+// the surface's, which makes its window anew at the next drawing; any other error is left
+// to Qt, which reports it.
 class X11LedSurface final : public LedSurface {
 public:
     // Null when the application does not run on X11 or the server's pixel format is not
@@ -29,6 +35,9 @@ public:
 
     // An Expose event of the window `window`, if it is one of ours.
     static void expose(xcb_window_t window, const QRect& rect);
+    // A BadWindow or BadDrawable error naming `window`: true when it is, or was, the
+    // window of a surface, which then makes a new one at its next drawing.
+    static bool windowGone(xcb_window_t window);
 
 private:
     X11LedSurface(QWidget& widget, xcb_connection_t* connection, const xcb_screen_t& screen, int maxRequestBytes);
@@ -48,6 +57,7 @@ private:
     xcb_gcontext_t m_gc = 0;
     xcb_window_t m_parent = 0;
     xcb_window_t m_window = 0;
+    xcb_window_t m_formerWindow = 0;  // gone; errors of requests still on their way name it
     bool m_mapped = false;
     const QImage* m_frame = nullptr;
     std::vector<quint32> m_rows;  // a rectangle narrower than the frame, row after row

@@ -43,17 +43,19 @@ QPoint currentTopLeft(const QWidget* window)
 
 } // namespace
 
-OuterGeometry::OuterGeometry(QWidget* window)
+OuterGeometry::OuterGeometry(QWidget* window, WindowPlacer placer)
     : m_window(window)
+    , m_placer(placer)
     , m_inside(window->size())
     , m_outer(ToScreenPixels(window->geometry().topLeft()))
+    , m_request(placer)
     , m_lastSaved(savedPosition())
     , m_watcher(window, [this] { refresh(); })
 {
     window->installEventFilter(this);
     m_echoTimeout.setSingleShot(true);
     m_echoTimeout.setInterval(std::chrono::seconds(2));
-    connect(&m_echoTimeout, &QTimer::timeout, this, [this] { m_echo.letGo(); });
+    connect(&m_echoTimeout, &QTimer::timeout, this, [this] { m_moves.letGo(); });
 }
 
 QSize OuterGeometry::outerSize() const
@@ -132,8 +134,8 @@ void OuterGeometry::watchExposure()
 void OuterGeometry::windowMoved()
 {
     const QPoint inside = currentTopLeft(m_window);
-    const bool someoneElse = m_echo.movedBySomeoneElse(inside);
-    if (beingMapped(m_window)) {
+    const Mover mover = m_moves.moved(inside);
+    if (beingMapped(m_window) && m_placer == WindowPlacer::Program) {
         // The window manager placing the window it maps by a policy of its own (a corner,
         // a free spot), or reporting a place from before: the window goes where it was
         // asked to be.
@@ -141,10 +143,12 @@ void OuterGeometry::windowMoved()
             place();
         return;
     }
-    if (!someoneElse || !m_window->isVisible() || FrameExtents(m_window) != m_frame
+    if (mover == Mover::Program || !m_window->isVisible() || FrameExtents(m_window) != m_frame
         || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     m_outer = inside - topLeftOf(m_frame);
+    if (mover == Mover::User)
+        m_request.movedByUser(m_outer);
     noteSavedPosition();
 }
 
@@ -176,9 +180,10 @@ void OuterGeometry::place()
     m_placing = false;
     // Qt knows the place only in its own pixels, and a resize of its own goes to the place
     // it last heard of, which may be a report still on its way from before the last
-    // placement: the last word on where the window goes is this one.
-    if (MoveNativeWindow(m_window, inside)) {
-        m_echo.placed(inside);
+    // placement: the last word on where the window goes is this one. A compositor answers
+    // with a place of its own choosing, so no report there is an echo to wait for.
+    const bool answered = MoveNativeWindow(m_window, inside) && m_placer == WindowPlacer::Program;
+    m_moves.placed(inside, answered);
+    if (answered)
         m_echoTimeout.start();
-    }
 }

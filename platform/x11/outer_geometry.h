@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/window_placement.h"
+#include "platform/x11/window_placer.h"
 #include "platform/x11/x11_window.h"
 
 #include <QMargins>
@@ -22,13 +23,22 @@ class QWindow;
 // The window is put inside the frame, so where it goes depends on the frame (_NET_FRAME_EXTENTS),
 // which a window manager may tell only after the window is mapped, or change when the native
 // window is recreated: the outer corner is what is kept, and the window is placed again from
-// it whenever the frame changes. A move of the window by the user or by the window manager
-// moves the outer corner, but only while the window is shown, not maximised, and has the
-// frame it was placed with, and not while a placement of the program's own is still being
-// answered (see PlacementEcho). Without a window manager the frame is empty.
+// it whenever the frame changes. A move of the window moves the outer corner, but only while
+// the window is shown, not maximised, and has the frame it was placed with, and not while a
+// placement of the program's own is still being answered (see WindowMoves). Without a
+// window manager the frame is empty.
+//
+// Where the program places the window (an X server of its own), a move by the user or by
+// the window manager is the new place to save. Where a compositor places it (a Wayland
+// session), it does so whenever the window is mapped or asks for a size or a place, the
+// place asked for at most a hint: the program follows where the window went without
+// answering the moves of the map with a placement, awaits no echo of its own, and saves
+// only the user's own move, the drag the window starts from inside itself
+// (userMoveStarted). Moves by the compositor's own title bar or keys come to the program
+// just as its placement does, and are not saved.
 class OuterGeometry : public QObject {
 public:
-    explicit OuterGeometry(QWidget* window);
+    explicit OuterGeometry(QWidget* window, WindowPlacer placer = CurrentWindowPlacer());
 
     // Where the outer top-left corner is now, in pixels of the screen.
     QPoint position() const { return m_outer; }
@@ -40,6 +50,9 @@ public:
     // Puts the outer top-left corner at `topLeft` (pixels of the screen), brought onto a
     // screen if it would be on none.
     void moveTo(QPoint topLeft);
+    // The user began to drag the window from inside it: the places that follow are the
+    // user's, until the program places the window again.
+    void userMoveStarted() { m_moves.userMoveStarted(); }
 
     // The inside, in Qt's pixels. Zero sizes leave a one-pixel window.
     QSize insideSize() const { return m_inside; }
@@ -54,8 +67,6 @@ public:
     // Runs a change that recreates the native window (new window flags) and puts the
     // window back where it was.
     void keepThrough(const std::function<void()>& recreate);
-    // The user begins to drag the window: the places that follow are the user's.
-    void userMoveBegins() { m_echo.letGo(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,11 +79,12 @@ private:
     void noteSavedPosition();
 
     QWidget* m_window;
+    WindowPlacer m_placer;
     QSize m_inside;
     QPoint m_outer;
     QMargins m_frame;
     OuterPosition m_request;
-    PlacementEcho m_echo;
+    WindowMoves m_moves;
     // A window manager that does not put the window where it was asked (it keeps it clear
     // of a panel, say) never answers the placement; after this long its moves count.
     QTimer m_echoTimeout;

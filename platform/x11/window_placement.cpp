@@ -67,17 +67,35 @@ QPoint OuterPosition::resize(QPoint actual, QSize outerSize, const QList<QRect>&
     return m_placed;
 }
 
-void PlacementEcho::placed(QPoint topLeft)
+void OuterPosition::movedByUser(QPoint actual)
 {
-    m_target = topLeft;
-    m_awaited = true;
+    // Without a compositor a move anywhere is saved anyway; with one that hides where the
+    // window is, the place reported is none on the screen.
+    if (m_placer != WindowPlacer::Compositor)
+        return;
+    m_requested = actual;
+    m_placed = actual;
 }
 
-bool PlacementEcho::movedBySomeoneElse(QPoint topLeft)
+void WindowMoves::placed(QPoint topLeft, bool answered)
 {
-    if (!m_awaited)
-        return true;
-    if (topLeft == m_target)
-        m_awaited = false;
-    return false;
+    m_userMoving = false;
+    m_target = topLeft;
+    m_awaited = answered;
+}
+
+void WindowMoves::userMoveStarted()
+{
+    m_userMoving = true;
+    letGo();
+}
+
+Mover WindowMoves::moved(QPoint topLeft)
+{
+    if (m_awaited) {
+        if (topLeft == m_target)
+            m_awaited = false;
+        return Mover::Program;
+    }
+    return m_userMoving ? Mover::User : Mover::WindowManager;
 }

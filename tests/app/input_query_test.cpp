@@ -1,5 +1,7 @@
 #include "app/input_query.h"
 
+#include "support/text_fit.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -12,7 +14,8 @@ namespace {
 
 // Runs the dialog of InputQuery on `value` and, once it is up, lets `answer` act on the field
 // and end the dialog.
-bool Answer(QString& value, const std::function<void(QInputDialog&, QLineEdit&)>& answer)
+bool Answer(QString& value, const std::function<void(QInputDialog&, QLineEdit&)>& answer,
+            const QString& caption = QStringLiteral("Nubo to Run!"), const QString& prompt = QStringLiteral("Command to Run"))
 {
     std::function<void()> poll;
     poll = [&] {
@@ -24,7 +27,7 @@ bool Answer(QString& value, const std::function<void(QInputDialog&, QLineEdit&)>
         answer(*dialog, *dialog->findChild<QLineEdit*>());
     };
     QTimer::singleShot(0, poll);
-    return InputQueryDialog(QStringLiteral("Nubo to Run!"), QStringLiteral("Command to Run"), value);
+    return InputQueryDialog(caption, prompt, value);
 }
 
 TEST(InputQuery, AValueLongerThanTheFieldIsKeptWholeUnlessItIsEdited)
@@ -53,6 +56,34 @@ TEST(InputQuery, AValueLongerThanTheFieldIsKeptWholeUnlessItIsEdited)
         dialog.reject();
     }));
     EXPECT_EQ(value, command);
+}
+
+// Each prompt of the program shows whole, at the desktop's font size and larger.
+TEST(InputQuery, EveryPromptFitsAtTheDesktopsFonts)
+{
+    const std::pair<const char*, const char*> prompts[] = {
+        {"Nubo to Run!", "Command to Run"},
+        {"Timer Minutes", "Enter the Number of Minutes for your timer"},
+        {"Change Wallpaper Interval", "Interval in seconds, 0 for No Automatic Change"},
+        {"Performance Refresh Interval", "Interval in seconds, 0 for No Display"},
+        {"Battery Life Setup", "Win95 needs the Battery Life (mins) for some Laptops"},
+        {"Update Interval", "Battery Check interval in seconds, 0 for Automatic"},
+    };
+    for (const qreal scale : DesktopFontScales) {
+        ScaledApplicationFont font(scale);
+        for (const auto& [caption, prompt] : prompts) {
+            QString value = QStringLiteral("0");
+            QStringList problems;
+            Answer(
+                value,
+                [&problems](QInputDialog& dialog, QLineEdit&) {
+                    problems = TextsThatDoNotFit(dialog);
+                    dialog.reject();
+                },
+                QLatin1String(caption), QLatin1String(prompt));
+            EXPECT_TRUE(problems.isEmpty()) << prompt << " font x" << scale << "\n" << qPrintable(problems.join('\n'));
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/popup_menu.h"
 #include "app/user_click.h"
 #include "main_window_fixture.h"
+#include "widgets/led_clock.h"
 #include "widgets/led_label.h"
 #include "widgets/neato_meter.h"
 
@@ -54,6 +55,18 @@ TEST_F(PerformanceWindowTest, ARefreshFillsTheCpuBarAndTheReadout)
     rig->program->performanceMonitor().Timer3Timer();
     EXPECT_EQ(form.components().NeatoMeter2->completed(), 37);
     EXPECT_EQ(form.components().LEDLabel3->caption(), QStringLiteral("37"));
+}
+
+TEST_F(PerformanceWindowTest, TheRefreshComesWithTheClocksNewSecond)
+{
+    auto rig = startWith(QStringLiteral("CPU Meter=1\nPerformance Display=1\nPerformance Refresh Interval=1\n"));
+    const int before = rig->statistics.refreshes();
+    rig->program->ticker().timerTick();
+    EXPECT_EQ(rig->statistics.refreshes(), before) << "a tick in the same second";
+    rig->clock.advanceSecs(1);
+    rig->program->ticker().timerTick();
+    EXPECT_EQ(rig->statistics.refreshes(), before + 1);
+    EXPECT_EQ(rig->components().LEDLabel3->caption(), QStringLiteral("37"));
 }
 
 TEST_F(PerformanceWindowTest, WithTheDefaultsNothingRefreshesAndTheBarStaysHalfFull)

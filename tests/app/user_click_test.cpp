@@ -90,6 +90,7 @@ TEST_F(UserClickTest, EachItemRunsItsBranchBetweenTheAlwaysDoneSteps)
         {"Delete1", {"DeleteCurrentPicture"}},
         {"PerformanceKey", {"PerformanceKeyChooser", "ApplyPerformanceSettings"}},
         {"SavePos", {"SaveSettings"}},
+        {"BatteryWarnings", {"BatteryWarningsSetup", "SaveSettings"}},
         {"Configuration1", {"EditConfiguration"}},
         {"Reload1", {"ReloadConfiguration"}},
         {"U11", {"RunUserCommand(1)"}},
@@ -316,6 +317,15 @@ TEST_F(UserClickTest, NumberPromptOkStoresTheIntegerAndRunsTheFollowUp)
     }
 }
 
+// Like the number prompts, the dialog of values saves at OK only.
+TEST_F(UserClickTest, BatteryWarningsCancelledSavesNothing)
+{
+    commands.dialogReply = false;
+    commands.calls.clear();
+    click(popup.item("BatteryWarnings"));
+    EXPECT_EQ(branchCalls(), QStringList{"BatteryWarningsSetup"});
+}
+
 TEST_F(UserClickTest, NumberPromptCancelChangesNothing)
 {
     for (const PromptRow& row : kNumberPrompts) {
@@ -353,25 +363,29 @@ TEST_F(UserClickTest, NumberPromptWithTextThatIsNoIntegerRaisesTheConversionErro
 
 TEST_F(UserClickTest, PictureDirectoryOkCountsSavesAndStartsTheListAgain)
 {
-    commands.promptReply = "/home/me/pictures/";
+    commands.store.set({SettingId::WallpaperDirectory}, QStringLiteral("/home/me/Pictures/"));
+    commands.promptReply = "/home/me/pictures";
     commands.pictureCount = 3;
     click(popup.item("PictureDirectory"));
-    EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "/home/me/pictures/");
+    EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "/home/me/pictures");
+    // The index and the last picture shown are forgotten before the save, so that the
+    // file does not name a picture of another directory.
     EXPECT_EQ(branchCalls(), (QStringList{
-                                 "InputQuery(Wallpaper Picture Directory|Specify the directory ending with a \\|"
-                                 "c:\\windows\\)",
-                                 "CountPictures(/home/me/pictures/)",
+                                 "InputQuery(Wallpaper Picture Directory|Specify the directory ending with a /|"
+                                 "/home/me/Pictures/)",
+                                 "CountPictures(/home/me/pictures)",
                                  "ShowInformation(I found 3 bitmaps and jpegs.)",
-                                 "SaveSettings",
                                  "ResetPictureIndex",
+                                 "SaveSettings",
                              }));
 }
 
 TEST_F(UserClickTest, PictureDirectoryCancelChangesNothing)
 {
+    const QString before = commands.store.text(SettingId::WallpaperDirectory);
     commands.promptReply.reset();
     click(popup.item("PictureDirectory"));
-    EXPECT_EQ(std::get<QString>(commands.store.get({SettingId::WallpaperDirectory})), "c:\\windows\\");
+    EXPECT_EQ(commands.store.text(SettingId::WallpaperDirectory), before);
     EXPECT_EQ(branchCalls().size(), 1);
 }
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <dirent.h>
 
 namespace {
 
@@ -54,18 +53,6 @@ void changeAndWait(WallpaperChanger& changer)
     ASSERT_FALSE(changer.busy());
 }
 
-QString lastListed(const QString& directory)
-{
-    QString last;
-    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
-    while (const dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            last = QFile::decodeName(entry->d_name);
-    }
-    ::closedir(dir);
-    return last;
-}
-
 TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenuNamesIt)
 {
     for (const char* name : {"a.bmp", "b.bmp", "c.bmp"})
@@ -76,7 +63,7 @@ TEST_F(WallpaperWiringTest, LoadedBackwardsOrderStartsAtTheLastPictureAndTheMenu
 
     changeAndWait(rig->program->wallpaperChanger());
     EXPECT_EQ(rig->menu().item("Delete1")->text(),
-              QStringLiteral("&Delete ") + pictures() + lastListed(pictures()) + QStringLiteral("(3) ?"));
+              QStringLiteral("&Delete ") + pictures() + QStringLiteral("c.bmp(3) ?"));
 }
 
 TEST_F(WallpaperWiringTest, PortableCopyWritesTheBitmapIntoItsProgramDirectory)

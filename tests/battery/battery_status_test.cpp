@@ -66,8 +66,7 @@ protected:
     FakeClock clock{Moment};
     QSet<QString> existingFiles{QStringLiteral("/opt/nubo/NEEDED.WAV")};
     BatteryMonitor monitor{power, sound, clock, QStringLiteral("/opt/nubo/"),
-                           [this](const QString& path) { return existingFiles.contains(path); },
-                           QLocale::c()};
+                           [this](const QString& path) { return existingFiles.contains(path); }};
 };
 
 struct ReadingCase {
@@ -152,17 +151,22 @@ TEST_F(BatteryMonitorTest, TrayTipCarriesStampTimeAndCharge)
     }
 }
 
-TEST_F(BatteryMonitorTest, TrayTipUsesTheLocaleNames)
+// The tip's am/pm and "Battery Life" are English: so are its day and month names, in any
+// locale ("Fr., Dez." beside "pm" read as two languages).
+TEST_F(BatteryMonitorTest, TrayTipReadsInOneLanguageInEveryLocale)
 {
-    BatteryMonitor german(power, sound, clock, QStringLiteral("/opt/nubo/"),
-                          [](const QString&) { return false; }, QLocale(QLocale::German, QLocale::Germany));
-    power.setStatus({OnBattery, 55, 8100});
-    RecordingView view;
-    german.UpdateBatteryStatus({}, view);
-    const QLocale de(QLocale::German, QLocale::Germany);
-    EXPECT_TRUE(view.trayTip.startsWith(QStringLiteral("09:05am ") + de.dayName(1, QLocale::ShortFormat) + QStringLiteral(", ")
-                                        + de.monthName(1, QLocale::ShortFormat) + QStringLiteral(" 3  ")))
-        << view.trayTip.toStdString();
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French, QLocale::France),
+                                  QLocale(QLocale::Japanese, QLocale::Japan), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        BatteryMonitor local(power, sound, clock, QStringLiteral("/opt/nubo/"), [](const QString&) { return false; });
+        power.setStatus({OnBattery, 55, 8100});
+        RecordingView view;
+        local.UpdateBatteryStatus({}, view);
+        EXPECT_EQ(view.trayTip, QStringLiteral("09:05am Mon, Jan 3  Battery Life: 2:15hrs  55%"))
+            << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 // The inside width: the window manager's frame and title come around it.

@@ -125,7 +125,10 @@ TEST_P(SettingsCrashTest, KilledSavesLeaveAWholeFile)
         const std::optional<QString> top = ini.value(SettingsSection, "Top");
         ASSERT_EQ(ini.value(SettingsSection, "Left"), top) << "values of two saves mixed in round " << round;
         ASSERT_EQ(ini.value(SettingsSection, "Battery Life"), top);
-        ASSERT_TRUE(bytes.endsWith("Alarm-6 Message=" + QByteArray(top->toInt() % 500, 'm') + "\n"));
+        ASSERT_TRUE(bytes.contains("\nAlarm-6 Message=" + QByteArray(top->toInt() % 500, 'm') + "\n"));
+        const QByteArray lastKey = SettingsWriteOrder().back()->iniKey.toUtf8();
+        ASSERT_TRUE(bytes.endsWith("\n") && bytes.sliced(bytes.lastIndexOf('\n', -2) + 1).startsWith(lastKey + '='))
+            << "the file ends before its last key in round " << round;
     }
     strays = int(QDir(dir.path()).entryList({".NUBO.INI.*"}, QDir::Hidden | QDir::Files).size());
 

@@ -1,4 +1,5 @@
 #include "config/ini_file.h"
+#include "config/pictures_directory.h"
 #include "config/settings.h"
 #include "config/settings_model.h"
 #include "base/user_error.h"
@@ -67,13 +68,18 @@ TEST_F(SettingsTest, NoFileGivesTheDefaultsAndCreatesNoFile)
     for (SettingId on : {SettingId::Clock, SettingId::BatteryStatus, SettingId::Icons, SettingId::StayOnTop,
                          SettingId::Sound, SettingId::CpuMeter, SettingId::WallpaperRandom})
         EXPECT_EQ(store.get({on}), SettingValue(true)) << int(on);
-    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(QStringLiteral("c:\\windows\\")));
+    EXPECT_EQ(store.get({SettingId::WallpaperDirectory}), SettingValue(UserPicturesDirectory()));
+    EXPECT_EQ(store.get({SettingId::WallpaperLastPicture}), SettingValue(QString()));
     EXPECT_EQ(store.get({SettingId::BatteryLife}), SettingValue(270));
     for (SettingId interval : {SettingId::UpdateInterval, SettingId::WallpaperChangeInterval,
                                SettingId::PerformanceRefreshInterval})
         EXPECT_EQ(store.get({interval}), SettingValue(0)) << int(interval);
     EXPECT_EQ(store.get({SettingId::LastRun}), SettingValue(QString()));
     EXPECT_EQ(store.get({SettingId::PerformanceKey}), SettingValue(QStringLiteral("KERNEL\\CPUUsage")));
+    // A file from before the battery warnings: the warning at 10 %, no action at 5 %.
+    EXPECT_EQ(store.get({SettingId::BatteryWarningLevel}), SettingValue(10));
+    EXPECT_EQ(store.get({SettingId::BatteryCriticalLevel}), SettingValue(5));
+    EXPECT_EQ(store.get({SettingId::BatteryCriticalAction}), SettingValue(0));
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(store.get({SettingId::AlarmOn, n}), SettingValue(false));
         EXPECT_EQ(std::get<double>(store.get({SettingId::AlarmTime, n})), ToDateTimeValue(LoadMoment));
@@ -106,6 +112,12 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
         {"Battery Life=abc", {SettingId::BatteryLife}, 270},
         {"Battery Life=", {SettingId::BatteryLife}, 270},
         {"Battery Life=4294967296", {SettingId::BatteryLife}, 270},
+        {"Battery Warning Level=0", {SettingId::BatteryWarningLevel}, 0},
+        {"Battery Warning Level=twenty", {SettingId::BatteryWarningLevel}, 10},
+        {"Battery Critical Level=0x0A", {SettingId::BatteryCriticalLevel}, 10},
+        {"Battery Critical Level=", {SettingId::BatteryCriticalLevel}, 5},
+        {"Battery Critical Action=2", {SettingId::BatteryCriticalAction}, 2},
+        {"Battery Critical Action=suspend", {SettingId::BatteryCriticalAction}, 0},
         {"  battery LIFE  =  300  ", {SettingId::BatteryLife}, 300},
         {"Chimer=3", {SettingId::Chimer}, 3},
         {"Last Run=", {SettingId::LastRun}, QString()},
@@ -119,6 +131,9 @@ TEST_F(SettingsTest, ValuesReadByTheirType)
         {"Alarm-4 Time=3/15/98 7:30:00 AM", {SettingId::AlarmTime, 4}, EncodeDateTime({1998, 3, 15}, {7, 30})},
         {"UserOption07=", {SettingId::UserOption, 7}, QString()},
         {"UserCommand07=xdg-open .", {SettingId::UserCommand, 7}, QStringLiteral("xdg-open .")},
+        {"WallPaper Directory=c:\\windows\\", {SettingId::WallpaperDirectory}, QStringLiteral("c:\\windows\\")},
+        {"WallPaper Last Picture=  /p/img 2.jpg\\x20 ", {SettingId::WallpaperLastPicture}, QStringLiteral("/p/img 2.jpg\\x20")},
+        {"WallPaper Last Picture=\\q", {SettingId::WallpaperLastPicture}, QStringLiteral("\\q")},
     };
     for (const ValueCase& c : cases) {
         writeIni(QByteArray("[NUBO]\n") + c.line + "\n");
@@ -180,6 +195,8 @@ TEST_F(SettingsTest, ReadOrder)
         "Alarm-4 ON", "Alarm-4 Daily", "Alarm-4 Message", "Alarm-4 Time",
         "Alarm-5 ON", "Alarm-5 Daily", "Alarm-5 Message", "Alarm-5 Time",
         "Alarm-6 ON", "Alarm-6 Daily", "Alarm-6 Message", "Alarm-6 Time",
+        "WallPaper Last Picture",
+        "Battery Warning Level", "Battery Critical Level", "Battery Critical Action",
     };
     RecordingStore store;
     ReadSettingsFile(iniPath(), store, m_clock);
@@ -195,8 +212,10 @@ TEST_F(SettingsTest, ReadOrder)
 TEST_F(SettingsTest, SaveWritesEveryKeyInTheWriteOrderWithDefaultValues)
 {
     SettingsModel store;
+    // The defaults of the moment and of the user.
     for (int n = 1; n <= 6; ++n)
         store.set({SettingId::AlarmTime, n}, EncodeDateTime({2026, 1, 1}, QTime(7, n)));
+    store.set({SettingId::WallpaperDirectory}, QStringLiteral("/home/me/Pictures/"));
     WriteSettingsFile(iniPath(), store);
 
     QFile expected(QStringLiteral(NUBO_TEST_DATA_DIR "/config/defaults_saved.ini"));
@@ -215,6 +234,7 @@ TEST_F(SettingsTest, SaveLoadRoundTrip)
     saved.set({SettingId::AlarmOn, 5}, true);
     saved.set({SettingId::AlarmTime, 5}, EncodeDateTime({1850, 7, 4}, {23, 59, 59}));
     saved.set({SettingId::AlarmMessage, 5}, QStringLiteral("Caf\u00e9 = open"));
+    saved.set({SettingId::WallpaperLastPicture}, QStringLiteral("/home/me/Bilder/\u00c4pfel 10.jpg"));
     WriteSettingsFile(iniPath(), saved);
 
     SettingsModel loaded;
@@ -258,7 +278,11 @@ TEST_F(SettingsTest, HandEditedFileKeepsItsTextAndTheUsersSpelling)
                                  "My Own Key=kept\r\n"
                                  "Top=7\r\n"))
         << saved.toStdString();
-    EXPECT_TRUE(saved.endsWith("Alarm-6 Message=\r\n\r\n[After]\r\nx=y\r\n")) << saved.toStdString();
+    // The section ends with the key written last, then the user's blank line and the next section.
+    const QString lastKey = SettingsWriteOrder().back()->iniKey;
+    const QByteArray lastLine = (lastKey + u'=' + IniFile::parse(saved).value(SettingsSection, lastKey).value_or("?")).toLatin1();
+    EXPECT_TRUE(saved.contains("\r\nAlarm-6 Message=\r\nWallPaper Last Picture=\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.endsWith('\n' + lastLine + "\r\n\r\n[After]\r\nx=y\r\n")) << saved.toStdString();
     EXPECT_EQ(saved.count("irectory="), 1);
     EXPECT_FALSE(saved.contains('\n' + QByteArray("WallPaper Directory")));
     EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));
@@ -279,7 +303,8 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
              "Alarm-3 Message=third\n"
              "Alarm-4 Time=\n"
              "Alarm-5 Time=1998-03-15T19:30\n"
-             "Alarm-6 Daily=1\n");
+             "Alarm-6 Daily=1\n"
+             "WallPaper Last Picture=/p/\\q.jpg\n");
     SettingsModel store;
     const LoadReport report = ReadSettingsFile(iniPath(), store, m_clock);
 
@@ -301,7 +326,7 @@ TEST_F(SettingsTest, BadValueCostsItsOwnKeyOnly)
     QByteArray saved = readIni();
     for (const char* kept : {"\nBattery Life=abc\n", "\nAlarm-2 Time=2023-02-29\n", "\nAlarm-4 Time=\n",
                              "\nAlarm-3 Time=2026-01-02 07:00:00\n", "\nAlarm-3 Message=third\n",
-                             "\nAlarm-5 Time=1998-03-15 19:30:00\n"})
+                             "\nAlarm-5 Time=1998-03-15 19:30:00\n", "\nWallPaper Last Picture=/p/\\q.jpg\n"})
         EXPECT_TRUE(saved.contains(kept)) << kept << " in\n" << saved.toStdString();
 
     store.set({SettingId::BatteryLife}, 300);

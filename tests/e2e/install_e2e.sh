@@ -9,8 +9,9 @@ source "$(dirname "$0")/lib.sh"
 PREFIX=$T/prefix
 cmake --install "$NUBO_BUILD_DIR" --prefix "$PREFIX" >"$T/install.out" 2>&1 || fail "cmake --install failed"
 PROGRAM_DIR=$PREFIX/lib/nubo
-for file in lib/nubo/nubo lib/nubo/ALARM.WAV lib/nubo/BELL.WAV lib/nubo/Cuckoo.wav lib/nubo/NEEDED.WAV \
-  lib/nubo/voice.wav share/applications/nubo.desktop share/icons/hicolor/scalable/apps/nubo.svg; do
+for file in lib/nubo/nubo lib/nubo/ALARM.WAV lib/nubo/BELL.WAV lib/nubo/Cuckoo.wav lib/nubo/NEEDED.WAV lib/nubo/LOWBATT.WAV \
+  lib/nubo/voice.wav share/applications/nubo.desktop share/icons/hicolor/scalable/apps/nubo.svg \
+  share/doc/nubo/README.md; do
   [ -s "$PREFIX/$file" ] || fail "the install lacks $file"
 done
 [ "$(readlink "$PREFIX/bin/nubo")" = ../lib/nubo/nubo ] || fail "bin/nubo is no link to the program"
@@ -21,7 +22,7 @@ done
 DESKTOP=$PREFIX/share/applications/nubo.desktop
 desktop-file-validate "$DESKTOP" || fail "desktop-file-validate rejects the desktop entry"
 grep -qx 'Exec=nubo' "$DESKTOP" && grep -qx 'Icon=nubo' "$DESKTOP" || fail "the entry does not start nubo with its icon"
-pass "the install holds the program with its sounds, a valid desktop entry and the icon in every size"
+pass "the install holds the program with its sounds, a valid desktop entry, the icon in every size and the README"
 
 # An installation's defaults beside the program, then nothing in the prefix may be written.
 printf '[NUBO]\r\nLeft=234\r\nTop=123\r\nUserOption01=Mail\r\nUserCommand01=true\r\n' >"$PROGRAM_DIR/NUBO.INI"
@@ -75,13 +76,15 @@ pass "E&xit saves under XDG_CONFIG_HOME and leaves the installation as it was"
 cpack -G DEB -B "$T/pkg" --config "$NUBO_BUILD_DIR/CPackConfig.cmake" >"$T/cpack.out" 2>&1 || fail "cpack failed"
 DEB=$(ls "$T"/pkg/nubo_*.deb)
 dpkg-deb -c "$DEB" | awk '{print ($7 == "->") ? $6 " -> " $8 : $6}' >"$T/contents"
-for entry in "./usr/bin/nubo -> ../lib/nubo/nubo" ./usr/lib/nubo/nubo ./usr/lib/nubo/Cuckoo.wav ./usr/lib/nubo/voice.wav \
+for entry in "./usr/bin/nubo -> ../lib/nubo/nubo" ./usr/lib/nubo/nubo ./usr/lib/nubo/Cuckoo.wav ./usr/lib/nubo/LOWBATT.WAV ./usr/lib/nubo/voice.wav \
   ./usr/share/applications/nubo.desktop ./usr/share/icons/hicolor/scalable/apps/nubo.svg \
-  ./usr/share/icons/hicolor/48x48/apps/nubo.png; do
+  ./usr/share/icons/hicolor/48x48/apps/nubo.png ./usr/share/doc/nubo/README.md; do
   grep -qxF -- "$entry" "$T/contents" || fail "the package lacks $entry: $(cat "$T/contents")"
 done
 DEPENDS=$(dpkg-deb -f "$DEB" Depends)
 for dependency in libqt6widgets6 libsndfile1 libpulse0; do
   grep -q "$dependency" <<<"$DEPENDS" || fail "the package does not depend on $dependency: $DEPENDS"
 done
-pass "the Debian package holds the program, its sounds, the desktop entry and the icon, and names its libraries"
+MAINTAINER=$(dpkg-deb -f "$DEB" Maintainer)
+[[ $MAINTAINER != *example.* ]] || fail "the package names a placeholder maintainer: $MAINTAINER"
+pass "the Debian package holds the program, its sounds, the desktop entry, the icon and the README, and names its libraries"

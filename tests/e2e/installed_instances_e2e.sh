@@ -6,7 +6,9 @@
 # the first one's settings folder (readable, as older programs made it) and listens on the
 # name that older programs derived from that folder, answering "ok" to anyone; the first
 # user's program starts all the same, and its second start brings up its window without a
-# word to that listener. A settings folder the program makes is its user's alone.
+# word to that listener. A settings folder the program makes is its user's alone. A start of
+# the same user in another environment (through su: with XDG_RUNTIME_DIR, another cache
+# folder) finds the running program all the same.
 source "$(dirname "$0")/lib.sh"
 : "${NUBO_BUILD_DIR:?NUBO_BUILD_DIR must point at the build}"
 
@@ -19,15 +21,22 @@ chmod 755 "$T"
 
 # as_user USER OUT [ARGS...]: becomes the installed program run as USER, with a home of its own
 # under $T (run it in a subshell or in the background, so that its pid is the program's).
+# MORE_ENVIRONMENT adds variables.
 as_user() {
   local user=$1 out=$2; shift 2
   mkdir -p "$T/home-$user"
   chown "$user" "$T/home-$user"
   exec setpriv --reuid="$user" --regid=nogroup --clear-groups \
     env -i PATH="$PATH" DISPLAY="$DISPLAY" HOME="$T/home-$user" XDG_CONFIG_HOME="$T/home-$user/cfg" \
-    DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: \
+    DBUS_SESSION_BUS_ADDRESS=disabled: DBUS_SYSTEM_BUS_ADDRESS=disabled: ${MORE_ENVIRONMENT:-} \
     "$PREFIX/bin/nubo" "$@" >"$out" 2>&1
 }
+# The users' lock folders: theirs have no home of their own. Those the test made go at the end.
+MADE_LOCK_FOLDERS=()
+for user in nobody daemon; do
+  [ -e "/tmp/nubo-$(id -u $user)" ] || MADE_LOCK_FOLDERS+=("/tmp/nubo-$(id -u $user)")
+done
+trap 'nubo_cleanup; rmdir "${MADE_LOCK_FOLDERS[@]}" 2>/dev/null || true' EXIT
 # --all: without it xdotool takes a window of either the pid or the class, the other user's included.
 has_window() { xdotool search --all --onlyvisible --pid "$1" --class '^nubo$' >/dev/null 2>&1; }
 hidden() { ! has_window "$1"; }
@@ -81,3 +90,21 @@ wait_for 10 has_window "$NOBODY" || fail "the second start did not bring up the 
 grep -qx asked "$T/squatter.out" && fail "the second start talked to the other user's listener"
 kill -0 "$NOBODY" && kill -0 "$DAEMON" || fail "a running program ended"
 pass "the same user's second start names the settings folder in use, brings up its window, not the other user's listener, and ends with 0"
+
+# The same user through su, with a runtime directory and a cache folder of another name: the
+# lock is where the first start put it.
+mkdir -p "$T/run-nobody" "$T/cache-nobody"
+chown nobody "$T/run-nobody" "$T/cache-nobody"
+chmod 700 "$T/run-nobody"
+MORE_ENVIRONMENT="XDG_RUNTIME_DIR=$T/run-nobody XDG_CACHE_HOME=$T/cache-nobody HOME=$T/cache-nobody" \
+  as_user nobody "$T/su.out" &
+SU=$!
+NUBO_PIDS+=($SU)
+ended() { ! kill -0 "$SU" 2>/dev/null; }
+wait_for 10 ended || fail "a second program runs with the same settings, started in another environment"
+status=0
+wait "$SU" || status=$?
+[ "$status" = 0 ] || fail "the start in another environment ended with $status: $(cat "$T/su.out")"
+grep -q "already running" "$T/su.out" || fail "the start in another environment said: $(cat "$T/su.out")"
+kill -0 "$NOBODY" || fail "the running program ended"
+pass "a start of the same user in another environment finds the running program"

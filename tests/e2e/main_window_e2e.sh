@@ -57,6 +57,8 @@ expected_keys=(Top Left Icons Clock BatteryStatus StayOnTop Sound Chimer "Last R
   "Colors - BattStat - Lit" "Colors - BattStat - UnLit" "Colors - BattStat - Back" "Colors - PerfStat - Lit"
   "Colors - PerfStat - UnLit" "Colors - PerfStat - Back" "Colors - Background")
 for n in 1 2 3 4 5 6; do expected_keys+=("Alarm-$n ON" "Alarm-$n Daily" "Alarm-$n Time" "Alarm-$n Message"); done
+expected_keys+=("WallPaper Last Picture")
+expected_keys+=("Battery Warning Level" "Battery Critical Level" "Battery Critical Action")
 printf '%s\n' "${expected_keys[@]}" >"$T/expected_keys"
 sed -n 's/^\([^=[]*\)=.*/\1/p' "$PROGRAM_DIR/NUBO.INI" >"$T/written_keys"
 diff "$T/expected_keys" "$T/written_keys" || fail "NUBO.INI keys not in the write order"

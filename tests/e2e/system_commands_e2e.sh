@@ -3,8 +3,9 @@
 # program directory whose name holds blanks, quotes and a dollar sign, in what looks like
 # a Wayland session with XWayland: "Suspe&nd" and "Sh&ut Down Windows" ask first and only then call logind,
 # "&Run..." and a user command run the user's command lines, "Edit &Configuration File..."
-# hands the settings file as one argument to the desktop's opener, and nothing the
-# program set for its own start reaches what it launches. A one-word command is the
+# hands the settings file as one argument to the desktop's opener (and without an opener
+# shows a box that says so), and nothing the program set for its own start reaches what it
+# launches. A one-word command is the
 # program on PATH, not the file of that name where Nubo was started; a command of more
 # than 1023 characters runs whole; and texts that long, one of 1 MB among them, come
 # through the save of an alarm and of Exit as they were.
@@ -149,6 +150,29 @@ if grep -E '^(QT_QPA_PLATFORM|QT_XCB_NO_MITSHM)=' "$T/opener.env"; then
   fail "a launched program inherited a variable the program set for itself"
 fi
 pass "launched programs inherit neither QT_QPA_PLATFORM nor QT_XCB_NO_MITSHM"
+
+# Without the desktop's opener on PATH (this machine may have none at all): a box says what
+# is missing, where there was only a line on standard error.
+rm "$T/bin/xdg-open" "$T/opener.args"
+message_box() {
+  local w
+  for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$w"; return 0; }
+  done
+  return 1
+}
+if ! PATH="$T/bin:$PATH" command -v xdg-open >/dev/null; then
+  open_menu Up Up Right c
+  BOX=$(await 10 message_box) || fail "Edit Configuration File without xdg-open showed no box"
+  xdotool windowfocus --sync "$BOX"
+  sleep 0.2  # the box takes keys once Qt has seen the focus arrive
+  xdotool key Return
+  wait_for 10 bash -c "! xwininfo -id $BOX | grep -q IsViewable" || fail "the box about xdg-open stayed open"
+  [ -e "$T/opener.args" ] && fail "an opener ran although none was on PATH"
+  pass "without xdg-open, Edit Configuration File says so in a box"
+else
+  echo "skip: xdg-open is installed on this machine, so a start without it cannot be shown here"
+fi
 
 open_menu x
 status=0; wait "$NUBO_PID" || status=$?

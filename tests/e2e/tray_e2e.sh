@@ -1,13 +1,15 @@
-# The tray icon on a real X11 tray host: the icon is embedded, a left and a right click
+# The tray icon on a real X11 tray host: the icon is embedded (also when the host starts
+# after the program, as in a session that is still coming up), a left and a right click
 # on it each open the program's menu at the mouse, Escape closes it, the main window keeps
 # out of the taskbar (also after a title toggle replaced its native window), and the icon
 # goes when the program exits through its menu.
 source "$(dirname "$0")/lib.sh"
 
 start_display
-start_tray
 make_program_dir
 start_nubo
+await 15 main_window >/dev/null || fail "no main window"
+start_tray
 
 
 # Two presses on the icon within the double-click time and distance make a double click,

@@ -6,11 +6,12 @@
 #include <QStringList>
 
 // Records the power requests instead of carrying them out. Each entry reads
-// "Suspend(false)" or "PowerOff(true)", in the order of the calls.
+// "Suspend(false)", "PowerOff(true)" or "Hibernate(true)", in the order of the calls.
 class FakePowerActions final : public PowerActions {
 public:
     void suspend(bool interactive) override { record(QStringLiteral("Suspend"), interactive); }
     void powerOff(bool interactive) override { record(QStringLiteral("PowerOff"), interactive); }
+    void hibernate(bool interactive) override { record(QStringLiteral("Hibernate"), interactive); }
 
     const QStringList& calls() const { return m_calls; }
 

@@ -30,6 +30,7 @@ public:
     QStringList calls;
     SettingsModel store;  // the options, at their declared defaults
     std::optional<QString> promptReply;
+    bool dialogReply = true;  // a dialog of values: OK (true) or Cancel
     int pictureCount = 0;
     TimerMode mode = TimerMode::Clock;
     bool countdownRunning = false;
@@ -58,6 +59,11 @@ public:
     void ExitCommand() override { calls << "ExitCommand"; }
     void ReloadConfiguration() override { calls << "ReloadConfiguration"; }
     void ArmBatteryTimer() override { calls << "ArmBatteryTimer"; }
+    bool BatteryWarningsSetup() override
+    {
+        calls << "BatteryWarningsSetup";
+        return dialogReply;
+    }
 
     void ShowAboutBox() override { calls << "ShowAboutBox"; }
     void SuspendCommand() override { calls << "SuspendCommand"; }

@@ -1,6 +1,6 @@
 // libFuzzer target for the INI reader and writer: any bytes must parse, serialize back
 // to the same bytes, and take one edit without changing what any other entry reads.
-// Sources: config/ini_file.cpp
+// Sources: config/ini_file.cpp config/temporary_file.cpp
 // pkg-config: Qt6Core
 
 #include "config/ini_file.h"

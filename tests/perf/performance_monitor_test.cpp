@@ -8,6 +8,9 @@
 #include <QDeadlineTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 namespace {
 
 const QString CpuUsage = QStringLiteral("KERNEL\\CPUUsage");
@@ -234,6 +237,71 @@ TEST_F(PerformanceMonitorTest, Timer3RefreshesEveryInterval)
 
     monitor.SetPerformanceTimerEnabled(false);
     EXPECT_FALSE(monitor.performanceTimerRunning());
+}
+
+// Following the clock, Timer3 has no timer of its own: the clock's new seconds end its
+// periods. A tick is one call of ClockTick with the second the clock shows.
+TEST_F(PerformanceMonitorTest, FollowingTheClockARefreshComesAtEveryIntervalthNewSecond)
+{
+    statistics.add(CpuUsage, 42);
+    const struct {
+        int intervalSeconds;
+        std::vector<int> tickSeconds;  // the second of each tick, in order
+        std::vector<int> refreshesAfter;
+    } rows[] = {
+        {1, {0, 0, 0, 1, 1, 2}, {1, 1, 1, 2, 2, 3}},  // ticks within a second refresh once
+        {3, {0, 1, 2, 2, 3, 4, 5, 6}, {0, 0, 1, 1, 1, 1, 2, 2}},
+        {1, {7, 5}, {1, 2}},  // the clock set back is a new second too
+        {0, {0, 1, 2}, {0, 0, 0}},
+    };
+    for (const auto& row : rows) {
+        PerformanceMonitor follower{statistics, settings, view};
+        follower.FollowClockSeconds(QTime(9, 59, 59));
+        configure(true, 1, CpuUsage, row.intervalSeconds);
+        follower.ApplyPerformanceSettings();
+        EXPECT_EQ(follower.performanceTimerRunning(), row.intervalSeconds > 0);
+        const int before = statistics.refreshes();
+        std::vector<int> refreshes;
+        for (int second : row.tickSeconds) {
+            follower.ClockTick(QTime(10, 0, second));
+            refreshes.push_back(statistics.refreshes() - before);
+        }
+        EXPECT_EQ(refreshes, row.refreshesAfter) << "every " << row.intervalSeconds << " s";
+        // Nothing else refreshes: no timer of its own runs.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(statistics.refreshes() - before, row.refreshesAfter.back());
+    }
+}
+
+TEST_F(PerformanceMonitorTest, FollowingTheClockAStoppedOrRestartedTimer3CountsAfresh)
+{
+    statistics.add(CpuUsage, 42);
+    monitor.FollowClockSeconds(QTime(9, 59, 59));
+    configure(true, 1, CpuUsage, 2);
+    monitor.ApplyPerformanceSettings();
+    monitor.ClockTick(QTime(10, 0, 0));
+    ASSERT_EQ(statistics.refreshes(), 0);
+
+    monitor.SetPerformanceTimerEnabled(false);
+    EXPECT_FALSE(monitor.performanceTimerRunning());
+    monitor.ClockTick(QTime(10, 0, 1));
+    monitor.ClockTick(QTime(10, 0, 2));
+    EXPECT_EQ(statistics.refreshes(), 0);
+
+    monitor.SetPerformanceTimerEnabled(true);
+    monitor.ClockTick(QTime(10, 0, 3));
+    EXPECT_EQ(statistics.refreshes(), 0) << "a restarted period is a whole one";
+    monitor.ClockTick(QTime(10, 0, 4));
+    EXPECT_EQ(statistics.refreshes(), 1);
+    EXPECT_EQ(view.readout(), QStringLiteral("42"));
+
+    // A period of no whole seconds (the longest one the timer takes) runs on a timer of its own.
+    settings.set({SettingId::PerformanceRefreshInterval}, 3000000);
+    monitor.ApplyPerformanceSettings();
+    EXPECT_EQ(monitor.performanceTimerIntervalMs(), std::numeric_limits<int>::max());
+    EXPECT_TRUE(monitor.performanceTimerRunning());
+    monitor.ClockTick(QTime(10, 0, 5));
+    EXPECT_EQ(statistics.refreshes(), 1);
 }
 
 TEST_F(PerformanceMonitorTest, ChoosingAKeyStoresItAndStartsTheRateAfresh)

@@ -1,13 +1,16 @@
+#include "base/user_error.h"
 #include "platform/desktop_sound_output.h"
 #include "support/pulse_server.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <thread>
 #include <vector>
 
@@ -191,6 +194,76 @@ TEST_F(DesktopBeepHeard, AStoppedServerHoldsUpNoCaller)
     done.set_value();
     safety.join();
     m_server.thaw();
+}
+
+// A sound plays aside while its caller waits in the sound wait, on the caller's thread:
+// the wait lasts as long as the sound, returns once the sound has ended, and the play's
+// error comes after it.
+class DesktopSoundFile : public DesktopBeepHeard {
+protected:
+    void SetUp() override
+    {
+        DesktopBeepHeard::SetUp();
+        if (IsSkipped())
+            return;
+        const QString file = m_dir.filePath(QStringLiteral("ALARM.WAV"));
+        if (QProcess::execute(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(Rate),
+                                                      QStringLiteral("-c"), QString::number(Channels),
+                                                      QStringLiteral("-b"), QStringLiteral("16"), file,
+                                                      QStringLiteral("synth"), QStringLiteral("0.6"),
+                                                      QStringLiteral("sine"), QStringLiteral("440")})
+            != 0)
+            GTEST_SKIP() << "sox is not installed";
+    }
+
+    struct Waited {
+        int waits = 0;
+        bool onTheCallersThread = false;
+        qint64 ms = 0;
+        bool endedWhenReturned = false;
+    };
+
+    void waitIn(DesktopSoundOutput& output, Waited& waited)
+    {
+        const std::thread::id caller = std::this_thread::get_id();
+        output.setSoundWait([&waited, caller](int endedFd) {
+            ++waited.waits;
+            waited.onTheCallersThread = std::this_thread::get_id() == caller;
+            QElapsedTimer timer;
+            timer.start();
+            pollfd ended{endedFd, POLLIN, 0};
+            while (::poll(&ended, 1, 50) == 0) {
+            }
+            waited.ms = timer.elapsed();
+            waited.endedWhenReturned = (ended.revents & POLLIN) != 0;
+        });
+    }
+};
+
+TEST_F(DesktopSoundFile, TheCallerWaitsInTheSoundWaitUntilTheSoundHasEnded)
+{
+    DesktopSoundOutput output(m_dir.path() + u'/', [&] { ++m_fallbacks; });
+    Waited waited;
+    waitIn(output, waited);
+    output.playWaveFile(QStringLiteral("alarm.wav"), 2);
+    EXPECT_EQ(waited.waits, 1);
+    EXPECT_TRUE(waited.onTheCallersThread);
+    EXPECT_TRUE(waited.endedWhenReturned);
+    EXPECT_GE(waited.ms, 1000) << "the wait ended before two plays of 0.6 s";
+    const std::vector<Heard> heard = waitForSounds(1);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_NEAR(heard.back().toMs - heard.front().fromMs, 1200, 100);
+}
+
+TEST_F(DesktopSoundFile, TheErrorOfThePlayComesAfterTheWait)
+{
+    PulseServerOverride noServer("unix:" + m_dir.filePath(QStringLiteral("no-server")));
+    DesktopSoundOutput output(m_dir.path() + u'/', [&] { ++m_fallbacks; });
+    Waited waited;
+    waitIn(output, waited);
+    EXPECT_THROW(output.playWaveFile(QStringLiteral("ALARM.WAV"), 1), UserError);
+    EXPECT_EQ(waited.waits, 1);
+    EXPECT_TRUE(waited.endedWhenReturned);
 }
 
 } // namespace

@@ -67,8 +67,10 @@ TEST_F(LogindActions, AsksLogindWithTheGivenInteractivity)
     LogindPowerActions actions(m_bus.address(), collect());
     actions.suspend(false);
     actions.powerOff(true);
-    EXPECT_TRUE(WaitUntil([&] { return recordedCalls(m_bus).size() == 2; }, 3000));
-    EXPECT_EQ(recordedCalls(m_bus), (QStringList{QStringLiteral("Suspend(false)"), QStringLiteral("PowerOff(true)")}));
+    actions.hibernate(true);
+    EXPECT_TRUE(WaitUntil([&] { return recordedCalls(m_bus).size() == 3; }, 3000));
+    EXPECT_EQ(recordedCalls(m_bus), (QStringList{QStringLiteral("Suspend(false)"), QStringLiteral("PowerOff(true)"),
+                                                 QStringLiteral("Hibernate(true)")}));
     EXPECT_EQ(m_lines, QStringList{});
 }
 
@@ -85,6 +87,19 @@ TEST_F(LogindActions, SaysWhatBecameOfTheRequest)
     EXPECT_TRUE(WaitUntil([&] { return m_lines.size() == 2; }, 3000));
     EXPECT_EQ(m_lines, QStringList(2, QStringLiteral("nubo: logind refused to suspend: Access denied")));
     EXPECT_EQ(recordedCalls(m_bus), (QStringList{QStringLiteral("Suspend(false)"), QStringLiteral("Suspend(true)")}));
+}
+
+TEST(PowerRequestMessages, NameTheirAction)
+{
+    const PowerRequestResult refused{PowerRequestOutcome::Refused, QStringLiteral("Access denied")};
+    const PowerRequestResult late{PowerRequestOutcome::NoAnswer, {}};
+    EXPECT_EQ(DescribePowerRequest(PowerAction::Hibernate, refused),
+              QStringLiteral("nubo: logind refused to hibernate: Access denied"));
+    EXPECT_EQ(DescribePowerRequest(PowerAction::Hibernate, late),
+              QStringLiteral("nubo: no answer from logind within 5 s; the hibernation may still happen"));
+    EXPECT_EQ(DescribePowerRequest(PowerAction::PowerOff, late),
+              QStringLiteral("nubo: no answer from logind within 5 s; the power-off may still happen"));
+    EXPECT_EQ(DescribePowerRequest(PowerAction::Hibernate, {}), QString());
 }
 
 // logind answering late may still suspend the machine: the message must not say "refused".

@@ -260,6 +260,18 @@ TEST(ProcStatistics, ReadsTheRunningKernel)
     EXPECT_GT(valueOf(source, "KERNEL\\Threads"), 0);
     EXPECT_GT(valueOf(source, "MEMORY\\Available"), 0);
     EXPECT_GT(valueOf(source, "KERNEL\\ContextSwitches"), 0);
+
+    // The kernel makes these texts whole at each read: one read call each takes them.
+    const struct {
+        File file;
+        const char* statistic;
+    } wholeTexts[] = {{File::Stat, "KERNEL\\CPUUsage"}, {File::Loadavg, "KERNEL\\Threads"}, {File::Meminfo, "MEMORY\\Free"}};
+    for (const auto& text : wholeTexts) {
+        const int before = source.systemReadCount(text.file);
+        source.beginRefresh();
+        valueOf(source, text.statistic);
+        EXPECT_EQ(source.systemReadCount(text.file) - before, 1) << text.statistic;
+    }
 }
 
 } // namespace

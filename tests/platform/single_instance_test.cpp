@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -39,7 +38,7 @@ protected:
         ASSERT_TRUE(m_locks.isValid());
     }
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
-    QString locks() const { return m_locks.path(); }
+    QStringList locks() const { return {m_locks.path()}; }
 
     QTemporaryDir m_dir;
     QTemporaryDir m_locks;
@@ -59,7 +58,7 @@ TEST_F(SingleInstanceTest, OnePerFolder)
     EXPECT_TRUE(other.isFirst()) << "another folder is another program";
 
     // The lock's file is the user's alone, in the lock directory, and the folder holds nothing.
-    const QFileInfoList lockFiles = QDir(locks()).entryInfoList(QDir::Files | QDir::Hidden);
+    const QFileInfoList lockFiles = QDir(m_locks.path()).entryInfoList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(lockFiles.size(), 2);
     for (const QFileInfo& file : lockFiles)
         EXPECT_EQ(file.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner), 0)
@@ -73,7 +72,7 @@ TEST_F(SingleInstanceTest, TheLockGoesWithTheProgram)
         SingleInstance first(folder(), locks());
         ASSERT_TRUE(first.isFirst());
     }
-    EXPECT_TRUE(QDir(locks()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << "the lock file was left";
+    EXPECT_TRUE(QDir(m_locks.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) << "the lock file was left";
     SingleInstance next(folder(), locks());
     EXPECT_TRUE(next.isFirst());
 }
@@ -112,8 +111,8 @@ TEST_F(SingleInstanceTest, ReadOnlyAndMissingFoldersAreLockedToo)
 
 TEST_F(SingleInstanceTest, WithoutALockDirectoryTheProgramRuns)
 {
-    SingleInstance first(folder(), QString());
-    SingleInstance second(folder(), QString());
+    SingleInstance first(folder(), QStringList());
+    SingleInstance second(folder(), QStringList());
     EXPECT_TRUE(first.isFirst());
     EXPECT_TRUE(second.isFirst()) << "nothing to tell by";
     EXPECT_FALSE(second.askRunningToShow());
@@ -224,46 +223,95 @@ TEST_F(SingleInstanceTest, AnotherUserCanNeitherKeepTheProgramOutNorTakeItsChann
     EXPECT_EQ(calls, QByteArray()) << "the later start talked to the other user's listener";
 }
 
-TEST(PrivateLockDirectory, OnlyADirectoryNoOneElseMayEnter)
+// A program that took its locks before the user's runtime directory was made, or after it
+// went, keeps out a start that finds it, and the other way round.
+TEST_F(SingleInstanceTest, AProgramHoldingTheLocksOfEitherPlaceKeepsTheOtherOut)
+{
+    QTemporaryDir runtime;
+    const QStringList both{runtime.path(), m_locks.path()};
+    {
+        SingleInstance withoutRuntime(folder(), locks());
+        ASSERT_TRUE(withoutRuntime.isFirst());
+        SingleInstance withRuntime(folder(), both);
+        EXPECT_FALSE(withRuntime.isFirst());
+    }
+    {
+        SingleInstance withRuntime(folder(), both);
+        ASSERT_TRUE(withRuntime.isFirst());
+        SingleInstance runtimeGone(folder(), locks());
+        EXPECT_FALSE(runtimeGone.isFirst());
+        SingleInstance onlyRuntime(folder(), {runtime.path()});
+        EXPECT_FALSE(onlyRuntime.isFirst());
+    }
+    EXPECT_TRUE(QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    EXPECT_TRUE(QDir(m_locks.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        << "a start that was kept out left a lock file, or the program did";
+    SingleInstance next(folder(), both);
+    EXPECT_TRUE(next.isFirst());
+}
+
+// The places come from the user's id and the password database, never from the
+// environment, which a start through su or sudo changes.
+TEST(UserLockPlaces, AreTheSameWhateverTheEnvironment)
+{
+    const UserLockPlaces before = UserLockPlacesOfThisUser();
+    QTemporaryDir elsewhere;
+    const QByteArray saved[] = {qgetenv("HOME"), qgetenv("XDG_RUNTIME_DIR"), qgetenv("XDG_CACHE_HOME")};
+    qputenv("HOME", QFile::encodeName(elsewhere.path()));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(elsewhere.path()));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(elsewhere.path()));
+    const UserLockPlaces after = UserLockPlacesOfThisUser();
+    qputenv("HOME", saved[0]);
+    qputenv("XDG_RUNTIME_DIR", saved[1]);
+    qputenv("XDG_CACHE_HOME", saved[2]);
+    EXPECT_EQ(after.runtimeDirectory, before.runtimeDirectory);
+    EXPECT_EQ(after.homeDirectory, before.homeDirectory);
+    EXPECT_EQ(before.runtimeDirectory, QStringLiteral("/run/user/%1").arg(::geteuid()));
+    EXPECT_EQ(before.temporaryFolder, QStringLiteral("/tmp/nubo-%1").arg(::geteuid()));
+    EXPECT_FALSE(before.homeDirectory.startsWith(elsewhere.path()));
+}
+
+TEST(PrivateLockDirectories, OnlyDirectoriesNoOneElseMayEnter)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     const QString runtime = root.filePath(QStringLiteral("run"));
-    const QString cache = root.filePath(QStringLiteral("cache"));
-    const QString fallback = cache + QStringLiteral("/nubo");
-    auto environment = [&](const QString& runtimeDir) {
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("HOME"), root.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
-        if (!runtimeDir.isNull())
-            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        return env;
-    };
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString cache = home + QStringLiteral("/.cache/nubo");
+    const QString temporary = root.filePath(QStringLiteral("tmp/nubo-1000"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("tmp"))));
     auto modeOf = [](const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
     };
+    const UserLockPlaces places{runtime, home, temporary};
 
     ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
-    EXPECT_EQ(PrivateLockDirectory(environment(runtime)), runtime);
+    EXPECT_EQ(PrivateLockDirectories(places), (QStringList{runtime, cache}));
+    EXPECT_EQ(modeOf(cache), 0700u);
+    EXPECT_EQ(modeOf(home + QStringLiteral("/.cache")), 0700u) << "the missing cache folder is made private as well";
 
     ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0755), 0);
-    EXPECT_EQ(PrivateLockDirectory(environment(runtime)), fallback) << "a runtime directory others may enter";
-    EXPECT_EQ(modeOf(fallback), 0700u);
-    EXPECT_EQ(modeOf(cache), 0700u) << "the missing cache home is made private as well";
-    EXPECT_EQ(PrivateLockDirectory(environment(QString())), fallback);
-    EXPECT_EQ(PrivateLockDirectory(environment(QStringLiteral("run"))), fallback) << "a relative path";
+    EXPECT_EQ(PrivateLockDirectories(places), QStringList{cache}) << "a runtime directory others may enter";
+    EXPECT_EQ(PrivateLockDirectories({QStringLiteral("run"), home, temporary}), QStringList{cache}) << "a relative path";
 
-    ASSERT_EQ(::chmod(QFile::encodeName(fallback).constData(), 0755), 0);
-    EXPECT_EQ(PrivateLockDirectory(environment(QString())), fallback);
-    EXPECT_EQ(modeOf(fallback), 0700u) << "Nubo's own folder is closed again";
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0755), 0);
+    EXPECT_EQ(PrivateLockDirectories(places), QStringList{cache});
+    EXPECT_EQ(modeOf(cache), 0700u) << "Nubo's own folder is closed again";
+
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("elsewhere")), root.filePath(QStringLiteral("linked"))));
+    EXPECT_EQ(PrivateLockDirectories({QString(), root.filePath(QStringLiteral("linked/x")), temporary}),
+              QStringList{temporary})
+        << "a home that cannot hold the folder";
+    EXPECT_EQ(modeOf(temporary), 0700u);
 
     if (::geteuid() == 0) {
         ASSERT_EQ(::chmod(QFile::encodeName(runtime).constData(), 0700), 0);
         ASSERT_EQ(::chown(QFile::encodeName(runtime).constData(), NobodyId, NobodyId), 0);
-        EXPECT_EQ(PrivateLockDirectory(environment(runtime)), fallback) << "another user's runtime directory";
-        ASSERT_EQ(::chown(QFile::encodeName(fallback).constData(), NobodyId, NobodyId), 0);
-        EXPECT_EQ(PrivateLockDirectory(environment(QString())), QString()) << "another user's folder";
+        EXPECT_EQ(PrivateLockDirectories(places), QStringList{cache}) << "another user's runtime directory";
+        ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(temporary).constData(), NobodyId, NobodyId), 0);
+        EXPECT_EQ(PrivateLockDirectories(places), QStringList()) << "another user's folders";
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
@@ -52,6 +53,7 @@ protected:
         m_settings.set({SettingId::LastRun}, QString());
         for (int n = 1; n <= 9; ++n)
             m_settings.set({SettingId::UserCommand, n}, QString::number(n));
+        m_starter.onPath = {DesktopOpener};
     }
 
     QString programDirectory() const { return m_dir.path() + "/my \"odd\" $dir/"; }
@@ -65,7 +67,7 @@ protected:
     SettingsModel m_settings;
     SettingsLocation m_location{programDirectory(), m_dir.path() + "/config", [](const QString&) { return true; }};
     ScriptedShellView m_view;
-    ShellCommands m_commands{{m_power, m_sound, m_launcher, m_settings, m_location}, m_view};
+    ShellCommands m_commands{{m_power, m_sound, m_launcher, m_settings, m_location, programDirectory()}, m_view};
 };
 
 TEST_F(ShellCommandsTest, PowerActionsAskFirstAndBeepThreeTimesWhenSoundsAreOn)
@@ -94,7 +96,7 @@ TEST_F(ShellCommandsTest, PowerActionsAskFirstAndBeepThreeTimesWhenSoundsAreOn)
         ScriptedShellView view;
         view.confirmAnswer = row.confirmed;
         m_settings.set(SettingId::Sound, row.sounds);
-        ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
+        ShellCommands commands({power, sound, m_launcher, m_settings, m_location, programDirectory()}, view);
         (commands.*row.command)();
         EXPECT_EQ(view.shown, QStringList{row.confirmation});
         EXPECT_EQ(power.calls(), row.calls) << qPrintable(row.confirmation);
@@ -113,7 +115,7 @@ TEST_F(ShellCommandsTest, PowerActionsWaitForTheirBeeps)
         ScriptedShellView view;
         view.confirmAnswer = true;
         m_settings.set(SettingId::Sound, true);
-        ShellCommands commands({power, sound, m_launcher, m_settings, m_location}, view);
+        ShellCommands commands({power, sound, m_launcher, m_settings, m_location, programDirectory()}, view);
         (commands.*command)();
         EXPECT_EQ(sound.beeps(), 3);
         EXPECT_TRUE(power.calls().isEmpty()) << call;
@@ -203,16 +205,99 @@ TEST_F(ShellCommandsTest, EditConfigurationOpensTheFileTheLoadReadsWhateverItsCa
     EXPECT_EQ(m_location.readPath(), programDirectory() + "Nubo.ini");
 }
 
-TEST_F(ShellCommandsTest, TheAboutBoxOpensTheHomePageWhole)
+// The README beside the program (a build, a portable copy), else the one an install keeps
+// in PREFIX/share/doc/nubo for the program in PREFIX/lib/nubo; else none.
+TEST_F(ShellCommandsTest, TheAboutBoxTellsWhereTheReadmeIs)
+{
+    const QString prefix = m_dir.path() + "/usr";
+    const QString installed = prefix + "/lib/nubo/";
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_EQ(ShellCommands::About(installed).readme, QString());
+
+    ASSERT_TRUE(QDir().mkpath(prefix + "/share/doc/nubo"));
+    QFile(prefix + "/share/doc/nubo/README.md").open(QIODevice::WriteOnly);
+    EXPECT_EQ(ShellCommands::About(installed).readme, prefix + "/share/doc/nubo/README.md");
+
+    QFile(installed + "README.md").open(QIODevice::WriteOnly);
+    EXPECT_EQ(ShellCommands::About(installed).readme, installed + "README.md");
+}
+
+// No placeholder: the build names no home page, so the box offers none to go to.
+TEST_F(ShellCommandsTest, TheAboutBoxShowsTheVersionAndNoHomePage)
 {
     m_commands.ShowAboutBox();
-    const AboutInfo about = ShellCommands::About();
-    ASSERT_EQ(m_view.shown, QStringList{"about: " + about.version + " | " + about.homePage});
-    EXPECT_TRUE(about.version.startsWith("Version ")) << qPrintable(about.version);
-    EXPECT_TRUE(m_starter.started.empty());
-    m_view.homePageButton();
-    const std::vector<ProgramCall> expected = {{DesktopOpener, {about.homePage}}};
-    EXPECT_EQ(m_starter.started, expected);
+    const AboutInfo about = ShellCommands::About(programDirectory());
+    EXPECT_EQ(m_view.shown, QStringList{"about: " + about.version + " | "});
+    EXPECT_TRUE(QRegularExpression("^Version \\d+\\.\\d+").match(about.version).hasMatch()) << qPrintable(about.version);
+    EXPECT_EQ(about.homePage, QString());
+    EXPECT_FALSE(m_view.homePageButton);
+}
+
+// Without the desktop's handler, what only it can open is told in a box that names what is
+// missing, and nothing is started; command lines still run through the shell.
+TEST_F(ShellCommandsTest, WithoutTheDesktopsHandlerABoxSaysWhatIsMissing)
+{
+    ASSERT_TRUE(QDir().mkpath(programDirectory()));
+    const QString file = programDirectory() + "notes.txt";
+    QFile(file).open(QIODevice::WriteOnly);
+    struct Row {
+        const char* name;
+        std::function<void()> command;
+        QString opened;  // the file or address the box names; empty: it runs through the shell
+    };
+    const Row rows[] = {
+        {"EditConfiguration", [this] { m_commands.EditConfiguration(); },
+         programDirectory() + "NUBO.INI"},
+        {"RunAddress",
+         [this] {
+             m_view.promptReply = "https://example.org/";
+             m_commands.RunCommand();
+         },
+         "https://example.org/"},
+        {"RunFile",
+         [this, file] {
+             m_view.promptReply = file;
+             m_commands.RunCommand();
+         },
+         file},
+        {"UserCommandAddress",
+         [this] {
+             m_settings.set({SettingId::UserCommand, 2}, QString("mailto:me@example.org"));
+             m_commands.RunUserCommand(2);
+         },
+         "mailto:me@example.org"},
+        {"RunCommandLine",
+         [this] {
+             m_view.promptReply = "xterm";
+             m_commands.RunCommand();
+         },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_starter.onPath.clear();
+        m_starter.started.clear();
+        m_view.shown.clear();
+        row.command();
+        const QStringList boxes = m_view.shown.filter(QRegularExpression("^message: "));
+        if (row.opened.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(boxes.join('\n'));
+            EXPECT_EQ(m_starter.started.size(), 1u);
+            continue;
+        }
+        EXPECT_EQ(boxes, QStringList{"message: \"" + row.opened + "\" cannot be opened: xdg-open, which opens files and "
+                                     "addresses with the desktop's programs, was not found. Install xdg-utils."});
+        EXPECT_TRUE(m_starter.started.empty());
+        EXPECT_TRUE(m_reported.isEmpty()) << qPrintable(m_reported.join('\n'));
+
+        // Once it is installed, the same command opens it.
+        m_starter.onPath = {DesktopOpener};
+        m_view.shown.clear();
+        row.command();
+        const std::vector<ProgramCall> expected = {{DesktopOpener, {row.opened}}};
+        EXPECT_EQ(m_starter.started, expected);
+        EXPECT_TRUE(m_view.shown.filter(QRegularExpression("^message: ")).isEmpty());
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "fakes/fake_time_view.h"
 #include "support/qstring_print.h"
 #include "base/date_time.h"
+#include "base/user_error.h"
 #include "config/settings_model.h"
 #include "timekeeping/time_services.h"
 
@@ -106,20 +107,42 @@ TEST_F(ClockTickTest, AlarmNotYetDueOrOffIsLeftAlone)
     EXPECT_TRUE(sound.plays().isEmpty());
 }
 
-TEST_F(ClockTickTest, DailyAlarmDaysBehindCatchesUpOneDayPerTickSilently)
+// Days or years behind, a daily alarm moves to its next time in one tick and one save, at
+// its own time of day; it rings only when the last of its times that has come is at most
+// 43.2 seconds old.
+struct DailyBehind {
+    const char* name;
+    int daysBehind;
+    int secondsBehind;
+    bool rings;
+};
+
+class DailyBehindTest : public ClockTickTest, public ::testing::WithParamInterface<DailyBehind> {};
+
+TEST_P(DailyBehindTest, MovesToItsNextTimeInOneStep)
 {
-    const QDateTime due = clock.now().addDays(-3).addSecs(-2 * 3600);
-    arm(3, due, true);
-    for (int n = 1; n <= 4; ++n) {
-        tick();
-        EXPECT_EQ(view.saves, n);
-        EXPECT_DOUBLE_EQ(slot(3).time, value(due) + n);
-    }
+    const DailyBehind c = GetParam();
+    const QDateTime due = clock.now().addDays(-c.daysBehind).addSecs(-c.secondsBehind);
+    arm(3, due, true, QStringLiteral("Pills"));
     tick();
-    EXPECT_EQ(view.saves, 4);
-    EXPECT_NEAR(slot(3).time - value(clock.now()), 22.0 / 24, 1e-9);
-    EXPECT_TRUE(sound.plays().isEmpty());
+    EXPECT_EQ(view.saves, 1);
+    const QDateTime next = ToQDateTime(slot(3).time);
+    EXPECT_GT(next, clock.now());
+    EXPECT_LE(next, clock.now().addDays(1));
+    EXPECT_EQ(next.time(), due.time());
+    EXPECT_EQ(sound.plays().size(), c.rings ? 1 : 0);
+    EXPECT_EQ(view.messages.size(), c.rings ? 1 : 0);
+    clock.advanceSecs(1);
+    tick();
+    EXPECT_EQ(view.saves, 1) << "moved again";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, DailyBehindTest,
+                         ::testing::Values(DailyBehind{"ThreeDaysTwoHours", 3, 2 * 3600, false},
+                                           DailyBehind{"TwentySevenYears", 9860, 600, false},
+                                           DailyBehind{"FourDaysAndTenSeconds", 4, 10, true},
+                                           DailyBehind{"ADayAndAMinute", 1, 60, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ClockTickTest, SlotsDueInOneTickRingInOrderEachSavedBeforeItsSound)
 {
@@ -169,22 +192,77 @@ TEST_F(ClockTickTest, TicksInsideTheAlarmBoxRingNothingTwice)
     EXPECT_EQ(view.saves, 2);
 }
 
-TEST_F(ClockTickTest, FailedSoundSkipsTheRestOfTheTickButTheAlarmStaysDone)
+// A save that fails (NUBO.INI read-only, a full disk) or a sound server that is not there
+// costs the alarm neither its sound nor its message: the errors follow the message, the
+// slot has moved on once, and the rest of the tick waits for the next one.
+struct FailingAlarm {
+    const char* name;
+    bool saveFails;
+    bool soundFails;
+    bool daily;
+    const char* error;
+};
+
+class FailingAlarmTest : public ClockTickTest, public ::testing::WithParamInterface<FailingAlarm> {};
+
+TEST_P(FailingAlarmTest, RingsAndShowsItsMessageThenTellsTheError)
 {
+    const FailingAlarm c = GetParam();
     setChimer(1);
     clock.setNow(at(9, 0, 0));
-    arm(1, clock.now(), false, QStringLiteral("box"));
-    arm(2, clock.now(), false);
-    sound.onPlay = [](const QString&, int) { throw std::runtime_error("Connection refused"); };
-    EXPECT_THROW(tick(), std::runtime_error);
-    EXPECT_FALSE(slot(1).on);
-    EXPECT_TRUE(slot(2).on);
-    EXPECT_TRUE(view.messages.isEmpty());
-    sound.onPlay = nullptr;
+    arm(1, clock.now(), c.daily, QStringLiteral("Train"));
+    arm(2, clock.now(), false, QStringLiteral("Later"));
+    QStringList seen;
+    view.onSave = [&] {
+        seen << "save";
+        if (c.saveFails)
+            throw UserError(QStringLiteral("Unable to write to /home/u/NUBO.INI"));
+    };
+    sound.onPlay = [&](const QString& file, int) {
+        seen << "play " + file;
+        if (c.soundFails)
+            throw UserError(QStringLiteral("Connection refused"));
+    };
+    view.onMessage = [&](const QString& text) { seen << "box " + text; };
+    try {
+        tick();
+        ADD_FAILURE() << "no error";
+    } catch (const UserError& error) {
+        EXPECT_EQ(error.text(), c.error);
+        seen << "error";
+    }
+    EXPECT_EQ(seen, (QStringList{"save", "play ALARM.WAV", "box Train", "error"}));
+    EXPECT_EQ(slot(1).on, c.daily);
+    EXPECT_DOUBLE_EQ(slot(1).time, value(at(9, 0, 0)) + (c.daily ? 1.0 : 0.0));
+    EXPECT_TRUE(slot(2).on) << "the rest of the tick was not skipped";
+
+    // The next tick takes up alarm 2 and the chime; alarm 1 does not ring again.
+    seen.clear();
+    view.onSave = nullptr;
+    sound.onPlay = [&](const QString& file, int) { seen << "play " + file; };
+    clock.advanceSecs(1);
     tick();
-    EXPECT_FALSE(slot(2).on);
-    // Alarm 1 (failed), then at the next tick alarm 2 and the chime; alarm 1 is not repeated.
-    EXPECT_EQ(sound.plays(), (QList<Play>{AlarmRing, AlarmRing, Cuckoo(1)}));
+    EXPECT_EQ(seen, (QStringList{"play ALARM.WAV", "box Later", "play Cuckoo.wav"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FailingAlarmTest,
+    ::testing::Values(FailingAlarm{"SaveFails", true, false, false, "Unable to write to /home/u/NUBO.INI"},
+                      FailingAlarm{"SaveOfADailyAlarmFails", true, false, true, "Unable to write to /home/u/NUBO.INI"},
+                      FailingAlarm{"NoSoundServer", false, true, false, "Connection refused"},
+                      FailingAlarm{"Both", true, true, true, "Unable to write to /home/u/NUBO.INI\n\nConnection refused"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClockTickTest, AnAlarmThatPassesWhileTheFileIsReadOnlyIsMovedOnOnce)
+{
+    arm(1, clock.now().addDays(-2).addSecs(-3600), true);
+    view.onSave = [] { throw UserError(QStringLiteral("Unable to write to /home/u/NUBO.INI")); };
+    EXPECT_THROW(tick(), UserError);
+    EXPECT_DOUBLE_EQ(slot(1).time, value(clock.now().addDays(1).addSecs(-3600)));
+    clock.advanceSecs(1);
+    tick();
+    EXPECT_EQ(view.saves, 1);
+    EXPECT_TRUE(sound.plays().isEmpty());
 }
 
 // --- Title and tray tip -----------------------------------------------------------------
@@ -323,6 +401,134 @@ TEST_F(ClockTickTest, NoReportWithoutSleepOrWithoutMissedAlarms)
     time.PrepareForSleep(false);
     tick();
     EXPECT_TRUE(view.messages.isEmpty());
+}
+
+// --- Jumps of the wall clock ---------------------------------------------------------------
+
+class ClockJumpTest : public ClockTickTest {
+protected:
+    ClockJumpTest()
+    {
+        clock.setNow(at(10, 0, 0));
+        arm(1, at(7, 0, 0, 0, Today.addDays(1)), true, QStringLiteral("Wake up"));
+        arm(2, at(12, 0), false, QStringLiteral("Lunch"));
+        arm(3, at(7, 30, 0, 0, Today.addDays(10)), true);  // a daily alarm that starts later
+        tick();
+    }
+    // The clock stands at `moment` and runs on for `seconds`, ticking each second.
+    void runAt(const QDateTime& moment, int seconds)
+    {
+        clock.setNow(moment);
+        tick();
+        for (int n = 0; n < seconds; ++n) {
+            clock.advanceSecs(1);
+            tick();
+        }
+    }
+};
+
+// A clock set 30 days ahead for 20 seconds and then right again: the alarms it passed over
+// are told, and once the clock is right they are as they were, and ring at their times.
+TEST_F(ClockJumpTest, AJumpAheadAndBackLeavesTheAlarmsAsTheyWere)
+{
+    const QDateTime wrong = clock.now().addDays(30);
+    runAt(wrong, 20);
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_EQ(view.messages[0], "Alarms passed when the clock jumped ahead:\n"
+                                "Alarm 2 at 12:00pm Tue, Dec 22: Lunch\n"
+                                "Alarm 1 at 07:00am Wed, Dec 23: Wake up\n"
+                                "Alarm 3 at 07:30am Fri, Jan 1");
+    EXPECT_FALSE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, wrong.date().addDays(1)));
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, wrong.date().addDays(1)));
+    EXPECT_EQ(view.saves, 3) << "one save for each alarm passed over, none for each tick";
+
+    runAt(at(10, 0, 21), 0);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, Today.addDays(1)));
+    EXPECT_TRUE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(2).time), at(12, 0));
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, Today.addDays(10)));
+    EXPECT_EQ(view.saves, 4);
+
+    sound.clear();
+    runAt(at(12, 0, 0), 0);
+    EXPECT_EQ(sound.plays(), QList<Play>{AlarmRing});
+    EXPECT_EQ(view.messages.last(), "Lunch");
+}
+
+// A save that fails stops each tick after one alarm: those the jump passed over are taken up
+// at the next ticks, and set back all the same.
+TEST_F(ClockJumpTest, AlarmsPassedOverWhileTheFileIsReadOnlyAreSetBackToo)
+{
+    view.onSave = [] { throw UserError(QStringLiteral("Unable to write to /home/u/NUBO.INI")); };
+    clock.setNow(clock.now().addDays(30));
+    for (int alarm = 1; alarm <= 3; ++alarm) {
+        EXPECT_THROW(tick(), UserError) << "alarm " << alarm;
+        clock.advanceSecs(1);
+    }
+    tick();
+    EXPECT_FALSE(slot(2).on);
+    view.onSave = nullptr;
+    runAt(at(10, 0, 5), 0);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, Today.addDays(1)));
+    EXPECT_TRUE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, Today.addDays(10)));
+}
+
+// A clock that was wrong at start and is set right: what the jump passed over is told, and
+// each daily alarm moves in one step to its next time after the clock's new time.
+TEST_F(ClockJumpTest, AJumpAheadThatStaysIsToldLikeASleep)
+{
+    const QDateTime right = clock.now().addDays(400);
+    runAt(right, 3);
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_TRUE(view.messages[0].startsWith("Alarms passed when the clock jumped ahead:\nAlarm 2 at"));
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, right.date().addDays(1)));
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, right.date().addDays(1)));
+    EXPECT_FALSE(slot(2).on);
+    EXPECT_EQ(view.saves, 3);
+    EXPECT_TRUE(sound.plays().isEmpty());
+}
+
+// A clock that ran days ahead and is set back: a daily alarm that was due within a day is
+// so again; one the user set further ahead, and a one-shot alarm, keep their times.
+TEST_F(ClockJumpTest, AJumpBackSetsTheDailyAlarmsBackToWithinADay)
+{
+    runAt(at(10, 0, 0, 0, Today.addDays(-5)), 0);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, Today.addDays(-4)));
+    EXPECT_EQ(ToQDateTime(slot(3).time), at(7, 30, 0, 0, Today.addDays(10)));
+    EXPECT_TRUE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(2).time), at(12, 0));
+    EXPECT_EQ(view.saves, 1);
+    EXPECT_TRUE(view.messages.isEmpty());
+}
+
+// A clock set by less than a day is no jump: the alarms follow it as the clock tick always
+// did, and setting it back restores nothing.
+TEST_F(ClockJumpTest, ASetOfLessThanADayIsNoJump)
+{
+    runAt(at(9, 0, 0, 0, Today.addDays(1)), 0);
+    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_FALSE(slot(2).on);
+    runAt(at(10, 0, 5), 0);
+    EXPECT_FALSE(slot(2).on);
+    EXPECT_EQ(ToQDateTime(slot(1).time), at(7, 0, 0, 0, Today.addDays(2)));
+}
+
+// The machine's sleep runs on the steady clock too: a resume is no jump, and its report
+// stays the sleep's.
+TEST_F(ClockJumpTest, ASleepOfDaysIsNoJump)
+{
+    time.PrepareForSleep(true);
+    clock.advanceSecs(3 * 24 * 3600);
+    time.PrepareForSleep(false);
+    tick();
+    ASSERT_EQ(view.messages.size(), 1);
+    EXPECT_TRUE(view.messages[0].startsWith("Alarms passed while the computer was asleep:"));
+    EXPECT_FALSE(slot(2).on);
+    clock.setNow(at(10, 0, 5));
+    tick();
+    EXPECT_FALSE(slot(2).on);
 }
 
 } // namespace

@@ -56,4 +56,16 @@ TEST(FormatDateTime, NamesComeFromTheLocale)
     EXPECT_NE(french.monthName(2, QLocale::ShortFormat), QStringLiteral("Feb"));
 }
 
+// The tray tip's date and time is English in any locale, like the am/pm it carries.
+TEST(FormatDateTime, TipDateTimeIsEnglishInEveryLocale)
+{
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Russian, QLocale::Russia),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(TipDateTime(at(2026, 12, 25, 15, 0, 0)), QStringLiteral("03:00pm Fri, Dec 25")) << locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
+}
+
 } // namespace

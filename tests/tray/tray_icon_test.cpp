@@ -131,6 +131,29 @@ TEST(TrayIcon, ShowsTheIconOnceTheTrayAppears)
     EXPECT_FALSE(f.icon.retryingTray()) << "once shown, the retries stop";
 }
 
+// The desktop's area answers the first add only after the window's first appearance.
+TEST(TrayIcon, AnAreaFoundMissingAfterTheAddIsTriedAgainUntilItAppears)
+{
+    FormWithFakeTray f;
+    f.icon.setTrayRetry(10ms, 50);
+    f.tray->setAvailable(false);
+    f.tray->answerNextAddLater();
+    f.icon.AddTrayIcon(990, f.mainIcon, "t");
+    EXPECT_TRUE(f.icon.trayShown());
+    EXPECT_FALSE(f.icon.retryingTray());
+
+    f.tray->answerUnavailable();
+    EXPECT_FALSE(f.icon.trayShown());
+    EXPECT_TRUE(f.icon.retryingTray());
+    ASSERT_TRUE(processUntil([&] { return f.tray->requests.size() >= 2; }));
+    f.icon.SetTrayTip("Battery");
+    f.tray->setAvailable(true);
+    EXPECT_TRUE(processUntil([&] { return f.tray->shown(); }));
+    EXPECT_EQ(f.tray->requests.first(), "add mainicon \"t\" (unknown)");
+    EXPECT_EQ(f.tray->requests.last(), "add mainicon \"Battery\"");
+    EXPECT_FALSE(f.icon.retryingTray());
+}
+
 TEST(TrayIcon, GivesUpAfterTheLastAttempt)
 {
     FormWithFakeTray f;

@@ -3,12 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <dirent.h>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -20,14 +22,12 @@ void touch(const QString& path)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
 }
 
-// The names in the order readdir returns them, to compare the scan's order with.
-QList<QByteArray> readdirOrder(const QString& directory)
+// The names after the directory, as text a failure can show.
+std::vector<std::string> namesOf(const QList<QByteArray>& paths, const QByteArray& directory)
 {
-    QList<QByteArray> names;
-    DIR* dir = ::opendir(QFile::encodeName(directory).constData());
-    while (const dirent* entry = ::readdir(dir))
-        names.append(entry->d_name);
-    ::closedir(dir);
+    std::vector<std::string> names;
+    for (const QByteArray& path : paths)
+        names.push_back((path.startsWith(directory) ? path.mid(directory.size()) : "<elsewhere>" + path).toStdString());
     return names;
 }
 
@@ -59,56 +59,72 @@ TEST(PictureName, OnlyAWholeJpgExtensionIsConverted)
         EXPECT_EQ(IsJpegPath(row.path), row.jpeg) << row.path;
 }
 
-TEST(PictureScan, ListsMatchingEntriesOfEveryKindInDirectoryOrder)
+// Made in an order of their own, listed in name order whatever order the directory
+// keeps them in.
+TEST(PictureScan, ListsMatchingEntriesOfEveryKindInNameOrder)
 {
     QTemporaryDir root;
     const QString dir = root.path() + QStringLiteral("/pics/");
     ASSERT_TRUE(QDir().mkpath(dir));
-    for (const char* name : {"a.jpg", "b.Jpg", "c.JPG", "d.bmp", "e.jpeg", "f.bmpx", "g.jpgx", "h.png", "noext",
-                             ".hidden.bmp", "space name.jpg"})
+    for (const char* name : {"img10.jpg", "h.png", "IMG2.Jpg", "noext", "img1.JPG", "e.jpeg", "space name.jpg",
+                             "f.bmpx", ".hidden.bmp", "img2.bmp", "g.jpgx", "d.bmp"})
         touch(dir + QString::fromUtf8(name));
     ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("x.bmp")));
 
     const PictureScan scan = ScanPictures(dir);
 
-    QList<QByteArray> expected;
-    for (const QByteArray& name : readdirOrder(dir)) {
-        if (IsPictureName(name))
-            expected.append(QFile::encodeName(dir) + name);
-    }
-    EXPECT_EQ(scan.pictures, expected);
-    EXPECT_EQ(expected.size(), 9);
-    EXPECT_TRUE(scan.pictures.contains(QFile::encodeName(dir) + "x.bmp")) << "a sub-directory is listed like a picture";
-    EXPECT_FALSE(scan.pictures.contains(QFile::encodeName(dir) + "e.jpeg"));
-    EXPECT_EQ(scan.count, 9);
+    const std::vector<std::string> expected = {".hidden.bmp", "d.bmp",     "f.bmpx",    "g.jpgx",         "img1.JPG",
+                                               "img2.bmp",    "IMG2.Jpg",  "img10.jpg", "space name.jpg", "x.bmp"};
+    EXPECT_EQ(namesOf(scan.pictures, QFile::encodeName(dir)), expected) << "x.bmp, a sub-directory, is listed too";
+    EXPECT_EQ(scan.count, qint64(expected.size()));
+    EXPECT_EQ(scan.directory, QFile::encodeName(dir));
 }
 
-TEST(PictureScan, TextWithoutFinalSeparatorListsParentEntriesStartingWithItsLastComponent)
+// A text names a directory with or without its final "/"; one that names none is a
+// pattern: a directory and the beginning of the names in it. Either way each listed
+// path is a file that is there.
+TEST(PictureScan, TextNamesADirectoryWithOrWithoutItsFinalSeparatorElseAPattern)
 {
     QTemporaryDir root;
-    const QString parent = root.path() + u'/';
-    ASSERT_TRUE(QDir().mkpath(parent + QStringLiteral("pics")));
-    touch(parent + QStringLiteral("pics/inside.jpg"));
-    touch(parent + QStringLiteral("picsA.jpg"));
-    touch(parent + QStringLiteral("pics.bmp"));
-    touch(parent + QStringLiteral("other.bmp"));
+    const QByteArray parent = QFile::encodeName(root.path()) + '/';
+    ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/pics")));
+    for (const char* name : {"pics/inside.jpg", "pics/inside2.bmp", "picsA.jpg", "pics.bmp", "other.bmp", "pi.jpg"})
+        touch(QFile::decodeName(parent + name));
 
-    const QString text = parent + QStringLiteral("pics");
-    QList<QByteArray> pictures = ScanPictures(text).pictures;
-    std::sort(pictures.begin(), pictures.end());
-    EXPECT_EQ(pictures, (QList<QByteArray>{QFile::encodeName(text) + "pics.bmp", QFile::encodeName(text) + "picsA.jpg"}));
+    const struct {
+        QByteArray text;
+        QByteArray directory;
+        QList<QByteArray> names;
+    } rows[] = {
+        {parent + "pics/", parent + "pics/", {"inside.jpg", "inside2.bmp"}},
+        {parent + "pics", parent + "pics/", {"inside.jpg", "inside2.bmp"}},
+        {parent + "pic", parent, {"pics.bmp", "picsA.jpg"}},
+        {parent + "pics.", parent, {"pics.bmp"}},
+        {parent + "missing/", parent + "missing/", {}},
+    };
+    for (const auto& row : rows) {
+        const PictureScan scan = ScanPictures(QFile::decodeName(row.text));
+        EXPECT_EQ(namesOf(scan.pictures, row.directory), namesOf(row.names, {})) << row.text.toStdString();
+        EXPECT_EQ(scan.count, row.names.size()) << row.text.toStdString();
+        EXPECT_EQ(scan.directory, row.directory) << row.text.toStdString();
+        for (const QByteArray& path : scan.pictures)
+            EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(path))) << path.toStdString();
+    }
 }
 
+// The list holds the first names of the name order, not the first the directory holds.
 TEST(PictureScan, ListStopsAtItsLimitWhileTheCountGoesOn)
 {
     QTemporaryDir root;
     const QString dir = root.path() + u'/';
-    for (int i = 0; i < MaxListedPictures + 5; ++i)
+    for (int i = MaxListedPictures + 4; i >= 0; --i)
         touch(dir + QStringLiteral("p%1.bmp").arg(i));
     touch(dir + QStringLiteral("not-a-picture.txt"));
 
     const PictureScan scan = ScanPictures(dir);
-    EXPECT_EQ(scan.pictures.size(), MaxListedPictures);
+    ASSERT_EQ(scan.pictures.size(), MaxListedPictures);
+    for (int i = 0; i < MaxListedPictures; ++i)
+        ASSERT_EQ(scan.pictures[i], QFile::encodeName(dir + QStringLiteral("p%1.bmp").arg(i)));
     EXPECT_EQ(scan.count, MaxListedPictures + 5);
     EXPECT_EQ(ScanPictures(dir, 0).pictures.size(), 0);
     EXPECT_EQ(ScanPictures(dir, 0).count, MaxListedPictures + 5);
@@ -168,6 +184,31 @@ TEST(PictureOrder, RandomIsTheDrawPlusOneWhateverTheIndex)
     const auto draw = [&](int n) { drawnFrom = n; return n - 1; };
     EXPECT_EQ(NextPictureIndex(PictureOrder::Random, 7, 4, draw), 4);
     EXPECT_EQ(drawnFrom, 4);
+}
+
+// A new run goes on from the last picture of the run before: to the one after it in name
+// order, or before it backwards, also when that picture has gone.
+TEST(PictureOrder, GoingOnFromANameShowsTheNextInNameOrder)
+{
+    const QList<QByteArray> paths = {"/d/a1.bmp", "/d/a2.bmp", "/d/a10.bmp"};
+    const struct {
+        PictureOrder order;
+        const char* last;
+        const char* next;
+    } rows[] = {
+        {PictureOrder::Forwards, "a1.bmp", "a2.bmp"},   {PictureOrder::Forwards, "a2.bmp", "a10.bmp"},
+        {PictureOrder::Forwards, "a10.bmp", "a1.bmp"},  {PictureOrder::Forwards, "a5.bmp", "a10.bmp"},
+        {PictureOrder::Forwards, "a0.bmp", "a1.bmp"},   {PictureOrder::Forwards, "b.bmp", "a1.bmp"},
+        {PictureOrder::Backwards, "a10.bmp", "a2.bmp"}, {PictureOrder::Backwards, "a1.bmp", "a10.bmp"},
+        {PictureOrder::Backwards, "a5.bmp", "a2.bmp"},  {PictureOrder::Backwards, "b.bmp", "a10.bmp"},
+        {PictureOrder::Backwards, "a0.bmp", "a10.bmp"},
+    };
+    const auto noDraw = [](int) { return 0; };
+    for (const auto& row : rows) {
+        const int from = PictureIndexToGoOnFrom(row.order, paths, 3, row.last);
+        const int next = NextPictureIndex(row.order, from, int(paths.size()), noDraw);
+        EXPECT_EQ(paths[next - 1], QByteArray("/d/") + row.next) << int(row.order) << " after " << row.last;
+    }
 }
 
 }  // namespace

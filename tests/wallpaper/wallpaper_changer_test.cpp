@@ -4,6 +4,8 @@
 #include "base/user_error.h"
 #include "fakes/fake_wallpaper_setter.h"
 #include "wallpaper/picture_fixtures.h"
+#include "wallpaper/picture_name_order.h"
+#include "wallpaper/picture_path_text.h"
 #include "wallpaper/picture_scan.h"
 
 #include <QCoreApplication>
@@ -88,15 +90,17 @@ protected:
 
     void touch(const QString& name) { ASSERT_TRUE(WriteFileBytes(pictures + name, "BM")); }
 
-    // The pictures in the order the scan lists them.
+    // The entries, in name order.
     QStringList listed() const
     {
-        QStringList names;
-        for (const QString& name : QDir(pictures).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                                            QDir::Unsorted))
-            names.append(name);
+        QStringList names = QDir(pictures).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        std::sort(names.begin(), names.end(),
+                  [](const QString& a, const QString& b) { return PictureNameLess(a.toUtf8(), b.toUtf8()); });
         return names;
     }
+
+    // The name of the picture the last change chose.
+    QString currentName() const { return m_changer ? m_changer->CurrentPicture().mid(pictures.size()) : QString(); }
 
     QTemporaryDir root;
     const QString pictures = root.path() + QStringLiteral("/pictures/");
@@ -126,6 +130,119 @@ TEST_F(WallpaperChangerTest, SequentialStartsAtTheFirstOrLastListedPicture)
     EXPECT_EQ(setter.calls, (QStringList{first, last}));
     EXPECT_NE(first, last);
     EXPECT_EQ(view.captions.last(), QStringLiteral("&Delete ") + last + QStringLiteral("(3) ?"));
+}
+
+// The directory holds them in an order of its own; a person counts img2 before img10.
+TEST_F(WallpaperChangerTest, SequentialOrderIsNameOrder)
+{
+    for (const char* name : {"img10.bmp", "IMG2.bmp", "img1.bmp", "img02 copy.bmp"})
+        touch(name);
+    QStringList shown;
+    for (int i = 0; i < 5; ++i) {
+        change();
+        shown.append(currentName());
+    }
+    EXPECT_EQ(shown, (QStringList{"img1.bmp", "IMG2.bmp", "img02 copy.bmp", "img10.bmp", "img1.bmp"}));
+
+    order(false, false);
+    change();
+    EXPECT_EQ(currentName(), "img10.bmp");
+}
+
+// "WallPaper Last Picture" holds the picture a change chose, so that the first change
+// of the next run goes on from it, in either direction, also when it has gone; a text
+// that names no picture of the directory starts the order afresh.
+TEST_F(WallpaperChangerTest, ANewRunGoesOnFromTheLastPictureShown)
+{
+    for (const char* name : {"img1.bmp", "img2.bmp", "img10.bmp"})
+        touch(name);
+    change();
+    change();
+    EXPECT_EQ(settings.text(SettingId::WallpaperLastPicture), pictures + "img2.bmp");
+
+    const struct {
+        QString last;
+        bool forwards;
+        const char* next;
+    } rows[] = {
+        {pictures + "img2.bmp", true, "img10.bmp"},
+        {pictures + "img2.bmp", false, "img1.bmp"},
+        {pictures + "img10.bmp", true, "img1.bmp"},
+        {pictures + "img5.bmp", true, "img10.bmp"},  // gone: the one after where it stood
+        {pictures + "img5.bmp", false, "img2.bmp"},
+        {root.path() + "/elsewhere/img1.bmp", true, "img1.bmp"},
+        {root.path() + "/elsewhere/img1.bmp", false, "img10.bmp"},
+        {pictures + "sub/img1.bmp", true, "img1.bmp"},
+        {pictures, true, "img1.bmp"},
+        {pictures + "img1\\q.bmp", true, "img1.bmp"},  // no path: unreadable
+        {QString(), true, "img1.bmp"},
+    };
+    for (const auto& row : rows) {
+        m_changer.reset();
+        settings.set(SettingId::WallpaperLastPicture, row.last);
+        order(false, row.forwards);
+        change();
+        EXPECT_EQ(currentName(), row.next) << row.last.toStdString() << (row.forwards ? " forwards" : " backwards");
+        EXPECT_EQ(settings.text(SettingId::WallpaperLastPicture), pictures + row.next);
+    }
+}
+
+// A name from a Latin-1 system is kept by its bytes, as its text in NUBO.INI says them.
+TEST_F(WallpaperChangerTest, TheLastPictureIsKeptByItsBytes)
+{
+    const QByteArray latin1 = QFile::encodeName(pictures) + "caf\xe9.bmp";
+    ASSERT_TRUE(WriteFileBytes(pictures + "plain", "BM"));
+    ASSERT_EQ(::rename(QFile::encodeName(pictures + "plain").constData(), latin1.constData()), 0);
+    touch("cafe.bmp");
+    touch("cafe1.bmp");
+    change();
+    change();
+    ASSERT_EQ(changer().CurrentPictureFile(), latin1);
+    EXPECT_EQ(settings.text(SettingId::WallpaperLastPicture), pictures + "caf\\xe9.bmp");
+
+    m_changer.reset();
+    change();
+    EXPECT_EQ(currentName(), "cafe1.bmp");
+    ::unlink(latin1.constData());
+}
+
+TEST_F(WallpaperChangerTest, ChoosingTheDirectoryAgainForgetsTheLastPicture)
+{
+    touch("a.bmp");
+    touch("b.bmp");
+    settings.set(SettingId::WallpaperLastPicture, pictures + "a.bmp");
+    changer().ResetPictureIndex();
+    EXPECT_EQ(settings.text(SettingId::WallpaperLastPicture), QString());
+    change();
+    EXPECT_EQ(currentName(), "a.bmp");
+}
+
+TEST_F(WallpaperChangerTest, RandomOrderKeepsTheLastPictureButDoesNotGoOnFromIt)
+{
+    touch("a.bmp");
+    touch("b.bmp");
+    touch("c.bmp");
+    settings.set(SettingId::WallpaperLastPicture, pictures + "a.bmp");
+    order(true, true);
+    draw = [](int) { return 0; };
+    change();
+    EXPECT_EQ(currentName(), "a.bmp");
+    EXPECT_EQ(settings.text(SettingId::WallpaperLastPicture), pictures + "a.bmp");
+}
+
+// A directory typed without its final "/" is that directory: each change shows its
+// pictures and the count finds them.
+TEST_F(WallpaperChangerTest, DirectoryWithoutItsFinalSeparatorIsThatDirectory)
+{
+    touch("a.bmp");
+    touch("b.jpg");
+    QString withoutSeparator = pictures;
+    withoutSeparator.chop(1);
+    settings.set({SettingId::WallpaperDirectory}, withoutSeparator);
+    EXPECT_EQ(changer().CountPictures(withoutSeparator), 2);
+    change();
+    EXPECT_EQ(setter.calls, QStringList{pictures + "a.bmp"});
+    EXPECT_EQ(view.captions, QStringList{QStringLiteral("&Delete ") + pictures + "a.bmp(1) ?"});
 }
 
 TEST_F(WallpaperChangerTest, BackwardsFromBeyondAShrunkenListGivesTheFirst)

@@ -26,6 +26,9 @@ const Look Looks[] = {
     {"Size2", dmPolygon, 2, 1.0, UnlitGreen},
     {"Size3Ratio2", dmPolygon, 3, 2.0, UnlitGreen},
     {"Size2Ratio1_5", dmPolygon, 2, 1.5, UnlitGreen},
+    {"Size1Ratio2", dmPolygon, 1, 2.0, UnlitGreen},
+    {"Size1Ratio1_5", dmPolygon, 1, 1.5, UnlitGreen},
+    {"Lines2Ratio1_25", dmLine, 2, 1.25, UnlitGreen},
     {"Lines3", dmLine, 3, 1.0, UnlitGreen},
     {"UnlitLikeBack", dmPolygon, 2, 1.0, clBlack},
 };
@@ -112,6 +115,21 @@ TEST(LedFrame, ANewSecondRedrawsOnlyItsCells)
     EXPECT_EQ(changedBy(style, "12:35:0"), QRegion(57, 0, 8, 20)) << "a blank cell is a change too";
     const LedStyle red{dmPolygon, 1, qRgb(0, 0, 0), qRgb(0, 0x40, 0), qRgb(255, 0, 0), 1.0};
     EXPECT_EQ(changedBy(red, "12:35:0"), QRegion(0, 0, 72, 20)) << "a new colour redraws all";
+}
+
+// At ratio 1.5 a logical column x takes the device columns whose centres lie in 1.5 x to
+// 1.5 (x + 1) (a centre on the edge goes to the column before): the changed cells are sent,
+// not the whole read-out.
+TEST(LedFrame, ANewSecondAtRatioOneAndAHalfRedrawsOnlyItsCells)
+{
+    const LedStyle style{dmPolygon, 1, qRgb(0, 0, 0), qRgb(0, 0x40, 0), qRgb(0, 255, 0), 1.5};
+    const QSize size(108, 30);
+    LedFrame frame;
+    EXPECT_EQ(regionOf(frame.update(style, size, LayOutCaption("12:34:56", 1, 8, dmPolygon, 1))),
+              QRegion(0, 0, 108, 30));
+    // The last cell, logical columns 57 to 64: device columns 86 to 97.
+    EXPECT_EQ(regionOf(frame.update(style, size, LayOutCaption("12:34:57", 1, 8, dmPolygon, 1))),
+              QRegion(86, 0, 12, 30));
 }
 
 TEST(LedFrame, NoMemoryForThePictureReportsNothing)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -548,6 +549,89 @@ TEST(LedPainting, HighDensityDrawsCrispAtDeviceResolution)
     EXPECT_EQ(image.pixel(35, 53), Lit);
     EXPECT_EQ(image.pixel(36, 50), Back);
     EXPECT_EQ(image.pixel(31, 50), Back);
+}
+
+// The line geometry (the main window's read-outs) on a denser screen: each logical pixel of
+// the ratio-1 picture becomes the device pixels whose centres lie inside it, so at a whole
+// ratio the picture is the ratio-1 picture enlarged, every segment twice as thick at
+// ratio 2, and at any ratio it has no gap and no colour but the three of the read-out.
+struct ScaledLook {
+    const char* name;
+    TLEDDrawMode mode;
+    int segmentSize;
+    qreal ratio;
+};
+
+void PrintTo(const ScaledLook& look, std::ostream* out) { *out << look.name; }
+
+const ScaledLook ScaledLooks[] = {
+    {"Size1Ratio2", dmPolygon, 1, 2.0},  {"Size1Ratio3", dmPolygon, 1, 3.0},
+    {"Size1Ratio1_5", dmPolygon, 1, 1.5}, {"Size1Ratio1_25", dmPolygon, 1, 1.25},
+    {"Lines2Ratio2", dmLine, 2, 2.0},    {"Lines3Ratio1_5", dmLine, 3, 1.5},
+};
+
+// The ratio-1 picture seen at `ratio`: each device pixel takes the colour of the logical
+// pixel under its centre (the one before on a tie); a centre beyond the picture sees the
+// background.
+QImage sampledAtDeviceCentres(const QImage& single, qreal ratio, QSize device)
+{
+    QImage sampled(device, QImage::Format_RGB32);
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QPoint logical(int(std::ceil((x + 0.5) / ratio)) - 1, int(std::ceil((y + 0.5) / ratio)) - 1);
+            sampled.setPixel(x, y, single.rect().contains(logical) ? single.pixel(logical) : Back);
+        }
+    }
+    sampled.setDevicePixelRatio(ratio);
+    return sampled;
+}
+
+class ScaledLines : public ::testing::TestWithParam<ScaledLook> {};
+
+TEST_P(ScaledLines, TheRatioOnePictureEnlarged)
+{
+    const ScaledLook& look = GetParam();
+    TLEDLabel label;
+    label.setDrawMode(look.mode);
+    label.setSegmentSize(look.segmentSize);
+    label.setColumns(8);
+    label.setRows(2);
+    // Every segment, lit and unlit, with diagonals, points, a comma and a colon.
+    label.setCaption("8*:MW,X.\r\n0KNV/<>Z");
+    const QImage single = renderGadget(label, 1.0);
+    const QImage scaled = renderGadget(label, look.ratio);
+    EXPECT_EQ(scaled, sampledAtDeviceCentres(single, look.ratio, scaled.size()));
+    if (look.ratio == std::floor(look.ratio)) {
+        QImage enlarged = single.scaled(single.size() * int(look.ratio), Qt::IgnoreAspectRatio,
+                                        Qt::FastTransformation);
+        enlarged.setDevicePixelRatio(look.ratio);
+        EXPECT_EQ(scaled, enlarged) << "not the ratio-1 picture enlarged";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, ScaledLines, ::testing::ValuesIn(ScaledLooks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LedPainting, SegmentsAtRatioTwoAreTwiceAsThick)
+{
+    TLEDLabel label;
+    label.setSegmentSize(1);
+    label.setColumns(1);
+    label.setCaption("8");
+    const QImage image = renderGadget(label, 2.0);
+    // The top bar, (2,2) to (6,2) from the cell at x = 1: device rows 4 and 5, columns 6 to 13.
+    for (int x = 6; x < 14; ++x) {
+        EXPECT_EQ(image.pixel(x, 3), Back) << x;
+        EXPECT_EQ(image.pixel(x, 4), Lit) << x;
+        EXPECT_EQ(image.pixel(x, 5), Lit) << x;
+    }
+    // The upper left upright, (2,3) to (2,7): device columns 6 and 7, rows 6 to 13, lit
+    // where the unlit diagonal (2,3) to (4,7) does not cross it.
+    for (int y = 10; y < 14; ++y) {
+        EXPECT_EQ(image.pixel(5, y), Back) << y;
+        EXPECT_EQ(image.pixel(6, y), Lit) << y;
+        EXPECT_EQ(image.pixel(7, y), Lit) << y;
+    }
 }
 
 TEST(LedPainting, ShownWidgetPaintsTheSamePicture)

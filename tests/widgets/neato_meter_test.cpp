@@ -1,5 +1,7 @@
 #include "widgets/neato_meter_test_support.h"
 
+#include "fakes/fake_led_surface.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
@@ -216,6 +218,152 @@ TEST(NeatoMeterRepaint, FillEdgeFollowsCompletedWhenPercentStays)
     EXPECT_EQ(meter.percent(), 50);
     EXPECT_GT(shown.counter.paints, 0);
     EXPECT_EQ(renderMeter(meter).pixel(100, 1), rgb(clBlue));
+}
+
+// --- a new value on its own way ---------------------------------------------------------
+
+// The window's CPU bar, 72 x 2 and refreshed every second, on a surface that records what
+// it is handed.
+class CpuBarOnSurface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        meter.setSurface(std::make_unique<FakeLedSurface>(calls));
+        meter.installEventFilter(&counter);
+        meter.resize(72, 2);
+        meter.setBevelType(TNeatoMeter::btNone);
+        meter.setShowPercent(false);
+        meter.setForeColor(clRed);
+        meter.setBackColor(clAqua);
+        meter.show();
+        settle();
+        ASSERT_FALSE(calls.painted.empty()) << "the first picture comes with the first paint";
+        calls = {};
+        counter.paints = 0;
+    }
+
+    FakeLedSurface::Calls calls;
+    PaintCounter counter;
+    TNeatoMeter meter;
+};
+
+TEST_F(CpuBarOnSurface, ANewValueSendsOnlyThePixelsBetweenTheEdgesWithoutARepaint)
+{
+    // 50 % fills 36 columns, 75 % 54: columns 36 to 53 change colour.
+    meter.setCompleted(75);
+    settle();
+    ASSERT_EQ(calls.shown.size(), 1u);
+    EXPECT_EQ(calls.shown[0], QRegion(36, 0, 18, 2));
+    EXPECT_EQ(counter.paints, 0);
+    // A render paints, and hands its picture over too: the one shown is taken first.
+    QImage shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
+
+    meter.setCompleted(10);
+    ASSERT_EQ(calls.shown.size(), 2u);
+    EXPECT_EQ(calls.shown[1], QRegion(7, 0, 47, 2));
+    shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
+}
+
+TEST_F(CpuBarOnSurface, AValueThatMovesNoPixelOrRepeatsSendsNothing)
+{
+    meter.setTotal(200);
+    meter.setCompleted(100);
+    settle();
+    calls = {};
+    // 100 and 101 of 200 both fill 36 of 72 columns.
+    meter.setCompleted(101);
+    meter.setCompleted(101);
+    settle();
+    EXPECT_TRUE(calls.shown.empty());
+    EXPECT_EQ(counter.paints, 0);
+}
+
+TEST_F(CpuBarOnSurface, ANewLookRepaintsTheWholeAndTheNextValueIsDrawnInIt)
+{
+    meter.setForeColor(clBlue);
+    settle();
+    EXPECT_TRUE(calls.shown.empty());
+    EXPECT_EQ(counter.paints, 1);
+    ASSERT_FALSE(calls.painted.empty());
+    QImage shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
+
+    meter.setCompleted(80);
+    ASSERT_EQ(calls.shown.size(), 1u);
+    shown = calls.lastFrame;
+    EXPECT_EQ(shown, renderMeter(meter));
+}
+
+// Meters of every look take a new value without a repaint: the picture handed over equals
+// the meter drawn afresh, and the rectangle handed over holds every pixel that changed.
+TEST(MeterOnSurface, EveryLookTakesANewValueWithoutARepaint)
+{
+    QImage tile(3, 3, QImage::Format_RGB32);
+    tile.fill(Qt::darkGreen);
+    tile.setPixel(1, 1, qRgb(200, 10, 10));
+    const struct {
+        const char* look;
+        std::function<void(TNeatoMeter&)> setUp;
+    } looks[] = {
+        {"plain with a border and a bevel",
+         [](TNeatoMeter& m) {
+             m.setBorderStyle(TMeterBase::bsSingle);
+             m.setBevelDepth(2);
+             m.setShowPercent(false);
+         }},
+        {"bottom to top, like the battery gauge",
+         [](TNeatoMeter& m) {
+             m.setDirection(TNeatoMeter::mdBottomToTop);
+             m.setShowPercent(false);
+         }},
+        {"right to left without a bevel",
+         [](TNeatoMeter& m) {
+             m.setDirection(TNeatoMeter::mdRightToLeft);
+             m.setBevelType(TNeatoMeter::btNone);
+             m.setShowPercent(false);
+         }},
+        {"with the percentage", [](TNeatoMeter& m) { m.setShowPercent(true); }},
+        {"with tiles",
+         [&tile](TNeatoMeter& m) {
+             m.setBitmap(tile);
+             m.setBitmapDrawStyle(TNeatoMeter::dsTile);
+             m.setShowPercent(false);
+         }},
+    };
+    for (const auto& look : looks) {
+        FakeLedSurface::Calls calls;
+        PaintCounter counter;
+        TNeatoMeter meter;
+        meter.setSurface(std::make_unique<FakeLedSurface>(calls));
+        meter.installEventFilter(&counter);
+        meter.resize(40, 30);
+        look.setUp(meter);
+        meter.show();
+        settle();
+        counter.paints = 0;
+        for (int value : {80, 15, 100, 0}) {
+            const QImage before = renderMeter(meter);
+            calls = {};
+            counter.paints = 0;
+            meter.setCompleted(value);
+            settle();
+            EXPECT_EQ(counter.paints, 0) << look.look << " at " << value;
+            ASSERT_EQ(calls.shown.size(), 1u) << look.look << " at " << value;
+            const QImage shown = calls.lastFrame;  // a render paints, and hands its picture over too
+            const QImage after = renderMeter(meter);
+            EXPECT_EQ(shown, after) << look.look << " at " << value;
+            for (int y = 0; y < after.height(); ++y) {
+                for (int x = 0; x < after.width(); ++x) {
+                    if (before.pixel(x, y) != after.pixel(x, y)) {
+                        EXPECT_TRUE(calls.shown[0].contains(QPoint(x, y)))
+                            << look.look << " at " << value << ": " << x << "," << y;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // --- plain-colour painting ------------------------------------------------------------

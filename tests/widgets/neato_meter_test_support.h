@@ -4,9 +4,12 @@
 #include "widgets/neato_meter.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 // Paints a meter into a picture of its own size; the picture starts magenta so that any
@@ -17,6 +20,34 @@ inline QImage renderMeter(TNeatoMeter& meter)
     image.fill(Qt::magenta);
     meter.render(&image);
     return image;
+}
+
+// Paints a meter through paintTo into a picture at a device pixel ratio, starting magenta.
+inline QImage renderMeterAt(const TNeatoMeter& meter, qreal ratio)
+{
+    QImage image(int(std::ceil(meter.width() * ratio)), int(std::ceil(meter.height() * ratio)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    meter.paintTo(painter);
+    return image;
+}
+
+// A ratio-1 picture seen at `ratio`: each device pixel takes the colour of the logical
+// pixel under its centre, and a centre on the edge between two takes the one before.
+inline QImage sampledAtDeviceCentres(const QImage& single, qreal ratio, QSize device)
+{
+    QImage sampled(device, QImage::Format_RGB32);
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QPoint logical(std::min(int(std::ceil((x + 0.5) / ratio)) - 1, single.width() - 1),
+                                 std::min(int(std::ceil((y + 0.5) / ratio)) - 1, single.height() - 1));
+            sampled.setPixel(x, y, single.pixel(logical));
+        }
+    }
+    sampled.setDevicePixelRatio(ratio);
+    return sampled;
 }
 
 // The opaque pixel value a colour paints.

@@ -3,6 +3,9 @@
 #include "config/settings_model.h"
 #include "fakes/fake_statistics_source.h"
 #include "perf/performance_monitor.h"
+#include "platform/proc_statistics_source.h"
+
+#include "support/text_fit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -164,6 +167,36 @@ TEST_F(PerfDialogTest, WithoutStatisticsTheListIsEmptyAndTheDialogStillCloses)
     type(dialog, Qt::Key_Escape, QStringLiteral("\x1b"));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(key(), QStringLiteral("MEMORY\\Free"));
+}
+
+// Every statistic of this machine's /proc, each description shown whole under the list, at
+// the desktop's font size and larger; and the longest description of them all.
+TEST(PerfDialogText, EveryDescriptionFitsAtTheDesktopsFonts)
+{
+    ProcStatisticsSource proc;
+    FakeStatisticsSource statistics;
+    QString longest;
+    for (const StatisticInfo& statistic : proc.statistics()) {
+        statistics.add(statistic.name, 0, statistic.differentiate, statistic.description);
+        longest = statistic.description.size() > longest.size() ? statistic.description : longest;
+    }
+    statistics.add(QStringLiteral("TEST\\Longest"), 0, false, longest + u' ' + longest);
+    SettingsModel settings;
+    NoView view;
+    PerformanceMonitor monitor{statistics, settings, view};
+    for (const qreal scale : DesktopFontScales) {
+        SCOPED_TRACE("font x" + std::to_string(scale));
+        ScaledApplicationFont font(scale);
+        TPerf dialog(monitor);
+        dialog.show();
+        ASSERT_GT(dialog.ListBox1->count(), 10);
+        QStringList problems;
+        for (int row = 0; row < dialog.ListBox1->count() && problems.isEmpty(); ++row) {
+            dialog.ListBox1->setCurrentRow(row);
+            problems << TextsThatDoNotFit(dialog);
+        }
+        EXPECT_TRUE(problems.isEmpty()) << qPrintable(problems.join('\n'));
+    }
 }
 
 } // namespace

@@ -71,28 +71,47 @@ TEST(OuterPosition, KeepsTheRequestUntilTheWindowMoves)
 }
 
 // The window's own placements answered late, among the reports of where it was.
-TEST(PlacementEcho, ReportsBeforeTheWindowArrivesAreNoMoves)
+TEST(WindowMoves, ReportsBeforeTheWindowArrivesAreTheProgramsOwn)
 {
     const QPoint asked(501, 320), before(500, 300), elsewhere(640, 480);
-    PlacementEcho echo;
-    EXPECT_TRUE(echo.movedBySomeoneElse(elsewhere)) << "nothing placed yet";
+    WindowMoves moves;
+    EXPECT_EQ(moves.moved(elsewhere), Mover::WindowManager) << "nothing placed yet";
 
-    echo.placed(before);
-    echo.placed(asked);
-    EXPECT_FALSE(echo.movedBySomeoneElse(before)) << "the answer to the first placement";
-    EXPECT_FALSE(echo.movedBySomeoneElse(elsewhere)) << "a report from before either";
-    EXPECT_TRUE(echo.awaiting());
-    EXPECT_FALSE(echo.movedBySomeoneElse(asked)) << "arrived";
-    EXPECT_FALSE(echo.awaiting());
-    EXPECT_TRUE(echo.movedBySomeoneElse(before)) << "once arrived, another place is a move";
+    moves.placed(before, true);
+    moves.placed(asked, true);
+    EXPECT_EQ(moves.moved(before), Mover::Program) << "the answer to the first placement";
+    EXPECT_EQ(moves.moved(elsewhere), Mover::Program) << "a report from before either";
+    EXPECT_TRUE(moves.awaiting());
+    EXPECT_EQ(moves.moved(asked), Mover::Program) << "arrived";
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved(before), Mover::WindowManager) << "once arrived, another place is a move";
 }
 
-TEST(PlacementEcho, APlacementLetGoCountsNoLonger)
+TEST(WindowMoves, APlacementLetGoOrNotAnsweredCountsNoLonger)
 {
-    PlacementEcho echo;
-    echo.placed({501, 320});
-    echo.letGo();  // a drag of the user's begins before the window manager answered
-    EXPECT_TRUE(echo.movedBySomeoneElse({520, 330}));
+    WindowMoves moves;
+    moves.placed({501, 320}, true);
+    moves.letGo();  // the window manager kept the window elsewhere
+    EXPECT_EQ(moves.moved({520, 330}), Mover::WindowManager);
+
+    moves.placed({501, 320}, false);  // a compositor's answer is a place of its own
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved({457, 351}), Mover::WindowManager);
+}
+
+// The user's drag from inside the window: its moves are the user's, even before the window
+// manager answered the last placement, until the program places the window again.
+TEST(WindowMoves, ADragIsTheUsersUntilTheNextPlacement)
+{
+    WindowMoves moves;
+    moves.placed({501, 320}, true);
+    moves.userMoveStarted();
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved({520, 330}), Mover::User);
+    EXPECT_EQ(moves.moved({40, 50}), Mover::User);
+
+    moves.placed({40, 50}, false);
+    EXPECT_EQ(moves.moved({457, 351}), Mover::WindowManager) << "the compositor's answer, the drag over";
 }
 
 // Without a window manager (the offscreen platform) the outer rectangle is the window's own.
