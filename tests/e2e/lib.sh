@@ -227,12 +227,23 @@ main_window() {
   return 1
 }
 
-# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
+# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture,
+# all of it inside the window (compare alone takes a region cut off by the window's edge for
+# a match of the part that is there).
 region_matches() {
   local size
   size=$(identify -format '%wx%h' "$4")
   xwd -id "$1" -silent | convert xwd:- -crop "$size+$2+$3" +repage "$T/region.png"
-  [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
+  [ "$(identify -format '%wx%h' "$T/region.png")" = "$size" ] \
+    && [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
+}
+
+# title_hidden WINDOW: the window asks the window manager for no decorations (its Motif hints
+# name none), as it does with "&No Title"; its size stays, since the frame is the window manager's.
+title_hidden() {
+  local flags decorations
+  IFS=', ' read -r flags _ decorations _ < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p')
+  [ -n "$decorations" ] && (( (flags & 2) && decorations == 0 ))
 }
 # reference ARGS...: an LED read-out picture drawn by tests/tools/led_reference.
 reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
