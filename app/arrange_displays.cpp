@@ -15,7 +15,8 @@ DisplayLayout ArrangeDisplays(const DisplayOptions& options)
     layout.labelTop = options.clock ? ReadoutHeight + ReadoutGap : 0;
     layout.labelHeight = options.batteryPerformance ? ReadoutHeight : 0;
 
-    layout.insideHeight = layout.clockHeight + layout.labelHeight;
+    // Down to the bottom of the lowest read-out, which lies below the clock's strip.
+    layout.insideHeight = layout.labelHeight > 0 ? layout.labelTop + layout.labelHeight : layout.clockHeight;
     // With both read-outs shown the bar fits in the gap between them; otherwise it
     // needs a strip of its own.
     if (options.cpuMeter && !(options.clock && options.batteryPerformance))

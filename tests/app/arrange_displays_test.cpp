@@ -16,8 +16,8 @@ struct LayoutRow {
 // The window's height table: every combination of the three display options. The inside
 // is the height without a title; the title and the frame are the window manager's.
 constexpr LayoutRow Rows[] = {
-    {true, true, false, 40, 20},
-    {true, true, true, 40, 20},
+    {true, true, false, 42, 20},
+    {true, true, true, 42, 20},
     {true, false, false, 20, 20},
     {true, false, true, 22, 20},
     {false, true, false, 20, 20},

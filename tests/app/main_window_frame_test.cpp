@@ -49,13 +49,13 @@ TEST_F(MainWindowFrameTest, TheInsideKeepsItsSizeWithAndWithoutTheTitle)
     auto rig = makeRig({1, 50, -1});
     FormCreate(*rig->program);
     TForm1& form = *rig->form;
-    ASSERT_EQ(form.requestedInsideSize(), QSize(139, 40));
+    ASSERT_EQ(form.requestedInsideSize(), QSize(139, 42));
     form.ToggleTitle();
     ASSERT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 40));
+    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 42));
     form.ToggleTitle();
-    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 40));
-    EXPECT_EQ(form.size(), QSize(139, 40));
+    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 42));
+    EXPECT_EQ(form.size(), QSize(139, 42));
 }
 
 // A minimise from the window manager reaches the window as a change of its state.

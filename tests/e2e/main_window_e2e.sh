@@ -13,7 +13,7 @@ geometry() { xdotool getwindowgeometry --shell "$WID"; }
 eval "$(geometry)"
 [ "$X,$Y" = "300,200" ] || fail "window at $X,$Y, expected 300,200"
 # No window manager draws a frame here, so the outer size is the inside's.
-[ "${WIDTH}x$HEIGHT" = "105x40" ] || fail "window is ${WIDTH}x$HEIGHT, expected 105x40 on battery"
+[ "${WIDTH}x$HEIGHT" = "105x42" ] || fail "window is ${WIDTH}x$HEIGHT, expected 105x42 on battery"
 pass "window at Left/Top with the inside size of the tables"
 
 reference --columns 4 --caption "2:28" --out "$T/time.png"

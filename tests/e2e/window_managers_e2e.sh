@@ -51,7 +51,7 @@ inside_is() {
   read -r l r t b < <(frame_extents "$w")
   [ "$l $r $t $b" != "0 0 0 0" ] && [ "$(window_geometry "$w")" = "$((LEFT + l)) $((TOP + t)) $(($1 * SCALE)) $(($2 * SCALE))" ]
 }
-placed_on_mains() { inside_is 139 40; }
+placed_on_mains() { inside_is 139 42; }
 saved_place() { echo "$(sed -n 's/^Left=//p' "$PROGRAM_DIR/NUBO.INI") $(sed -n 's/^Top=//p' "$PROGRAM_DIR/NUBO.INI")"; }
 # exits_saving_place HOW: the program, asked to end, ends with 0 and saved Left/Top as they were.
 exits_saving_place() {
@@ -90,14 +90,14 @@ if [ "$SCALE" = 1 ]; then
 else
   # Nothing of the window's own grey below the read-outs: their black reaches the bottom.
   xwd -id "$WID" -silent | convert xwd:- "$T/window.png"
-  [ "$(background 10 $((40 * SCALE - 1)))" != "$(background $((73 * SCALE)) 10)" ] || fail "$WHERE a band under the read-outs"
+  [ "$(background 10 $((42 * SCALE - 1)))" != "$(background $((73 * SCALE)) 10)" ] || fail "$WHERE a band under the read-outs"
 fi
 pass "the read-outs $WHERE are whole"
 
 # On battery the window is narrow: from the gauge's right edge to the window's, only the
 # window's own colour, nothing of the plug picture beside.
 set_on_battery true
-wait_for 10 inside_is 105 40 || fail "$WHERE on battery: outer $(outer_now), expected an inside of 105 x 40"
+wait_for 10 inside_is 105 42 || fail "$WHERE on battery: outer $(outer_now), expected an inside of 105 x 42"
 read -r _ _ INSIDE_W INSIDE_H < <(window_geometry "$WID")
 xwd -id "$WID" -silent | convert xwd:- "$T/window.png"
 colours=$(convert "$T/window.png" -crop "$((INSIDE_W - 100 * SCALE))x$INSIDE_H+$((100 * SCALE))+0" +repage \
