@@ -21,7 +21,6 @@ void BatteryDisplay::UpdateBatteryStatus()
     BatteryDisplayOptions options;
     options.sound = m_settings.boolean(Id::Sound);
     options.icons = m_settings.boolean(Id::Icons);
-    options.noTitle = m_settings.boolean(Id::HideTitle);
     options.batteryLifeMinutes = m_settings.integer(Id::BatteryLife);
     options.clockWidth = m_clockWidth();
     options.warnings = warningLevels();

@@ -13,9 +13,9 @@ class SettingsModel;
 struct BatteryWarningLevels;
 
 // `UpdateBatteryStatus` and `Timer1`: the battery monitor's update with the options it
-// takes from the settings ("Sound", "Icons", "Hide Title", "Battery Life", the battery warning
-// levels) and the width of the clock, and the timer of "Update Interval". The readings also go
-// to `warnings`, when given; `editWarnings` is the dialog of their levels.
+// takes from the settings ("Sound", "Icons", "Battery Life", the battery warning levels) and
+// the width of the clock, and the timer of "Update Interval". The readings also go to
+// `warnings`, when given; `editWarnings` is the dialog of their levels.
 class BatteryDisplay final : public QObject, public BatteryCommands {
 public:
     using EditWarnings = std::function<bool(BatteryWarningLevels& levels)>;

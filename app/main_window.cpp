@@ -5,8 +5,8 @@
 #include "app/input_query.h"
 #include "app/popup_menu.h"
 #include "config/settings_model.h"
+#include "platform/x11/screen_pixels.h"
 #include "platform/x11/x11_window.h"
-#include "platform/x11/xwayland_decorations.h"
 #include "resources/nubo_icons.h"
 #include "tray/system_tray_service.h"
 #include "widgets/dialog_owner.h"
@@ -30,10 +30,18 @@ constexpr int MenuCornerInset = 20;  // the menu opens this far inside the botto
 
 Qt::WindowFlags windowFlagsFor(bool noTitle, bool stayOnTop)
 {
-    // A tool window with a small caption and no buttons, never in the taskbar.
-    Qt::WindowFlags flags = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    // A window of its own (no owner that a window manager would keep it with), with the
+    // window manager's close and minimise, which are "E&xit" and "&Minimize", and no
+    // maximise: its size is fixed. The taskbar and the pager leave it out (KeepWindowStates).
+    // Without a title it has no frame and no buttons (Qt would take a button for a title).
+    // The buttons also have Qt name the decorations in the window's Motif hints, which it
+    // leaves out for a title alone; XWayland under sway keeps the decorations those hints
+    // last named, so without them the title would not come back after "&No Title".
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
     if (noTitle)
         flags |= Qt::FramelessWindowHint;
+    else
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
     if (stayOnTop)
         flags |= Qt::WindowStaysOnTopHint;
     return flags;
@@ -62,7 +70,7 @@ TForm1::TForm1(SettingsModel& settings, const Clock& clock, std::unique_ptr<Tray
     m_tray.setPopupMenu(m_menu->menu);
     bindSettings();
     setWindowIcon(NuboIcon(QStringLiteral("mainicon")));
-    m_geometry.setSize(QSize(ClockWidth + 32, 45));
+    m_geometry.setInsideSize(QSize(ClockWidth + 32, 45));
     m_geometry.moveTo({DefaultWindowLeft, DefaultWindowTop});
 }
 
@@ -116,11 +124,11 @@ void TForm1::SettingsLoaded()
     }
 }
 
-void TForm1::setOuterWidth(int width)
+void TForm1::setInsideWidth(int width)
 {
-    if (width == m_geometry.size().width())
+    if (width == m_geometry.insideSize().width())
         return;
-    m_geometry.setSize({width, m_geometry.size().height()});
+    m_geometry.setInsideSize({width, m_geometry.insideSize().height()});
 }
 
 void TForm1::ApplyStayOnTopFromCheckMark()
@@ -138,22 +146,21 @@ void TForm1::applyWindowFlags(bool noTitle, bool stayOnTop)
     const bool wasVisible = isVisible();
     // Hides the window and drops its native window.
     m_geometry.keepThrough([this, flags] { setWindowFlags(flags); });
-    NameDecorationsForXWayland(this);
-    SetSkipTaskbar(this);
+    KeepWindowStates(this);
     if (wasVisible)
         show();
 }
 
 void TForm1::HideTaskbarButton()
 {
-    SetSkipTaskbar(this);
+    KeepWindowStates(this);
 }
 
 void TForm1::ArrangeDisplays()
 {
     using Id = SettingId;
-    const DisplayLayout layout = ::ArrangeDisplays({m_settings.boolean(Id::Clock), m_settings.boolean(Id::BatteryStatus),
-                                                    m_settings.boolean(Id::CpuMeter), m_settings.boolean(Id::HideTitle)});
+    const DisplayLayout layout = ::ArrangeDisplays(
+        {m_settings.boolean(Id::Clock), m_settings.boolean(Id::BatteryStatus), m_settings.boolean(Id::CpuMeter)});
     const Components& c = m_components;
     c.LEDClock1->setGeometry(0, 0, ClockWidth, layout.clockHeight);
     c.LEDClock1->setVisible(layout.clockHeight > 0);
@@ -161,7 +168,7 @@ void TForm1::ArrangeDisplays()
     c.LEDLabel2->setGeometry(ReadoutHalfWidth, layout.labelTop, ReadoutHalfWidth, layout.labelHeight);
     c.LEDLabel3->setGeometry(0, layout.labelTop, ClockWidth, layout.labelHeight);
     c.NeatoMeter2->move(0, layout.cpuBarTop);
-    m_geometry.setSize({m_geometry.size().width(), layout.outerHeight});
+    m_geometry.setInsideSize({m_geometry.insideSize().width(), layout.insideHeight});
 }
 
 void TForm1::ToggleTitle()
@@ -240,9 +247,9 @@ void TForm1::ColorCommand(ColorItem item)
 
 QPoint TForm1::menuCorner() const
 {
-    const QPoint topLeft = m_geometry.position();
-    const QSize size = m_geometry.size();
-    return {topLeft.x() + size.width() - MenuCornerInset, topLeft.y() + size.height() - MenuCornerInset};
+    const QSize size = m_geometry.outerSize();
+    const QPoint bottomRight = FromScreenPixels(m_geometry.position() + QPoint(size.width(), size.height()));
+    return bottomRight - QPoint(MenuCornerInset, MenuCornerInset);
 }
 
 void TForm1::PopupMenuAtCorner()
@@ -272,7 +279,7 @@ bool TForm1::event(QEvent* event)
     // A new native window (frame or stay-on-top changed) starts without the hints and
     // without a frame of the window manager's yet.
     if (event->type() == QEvent::WinIdChange) {
-        SetSkipTaskbar(this);
+        KeepWindowStates(this);
         m_geometry.refresh();
     }
     return QWidget::event(event);
@@ -320,8 +327,15 @@ void TForm1::changeEvent(QEvent* event)
         setWindowState(windowState() & ~Enlarged);
         m_geometry.refresh();
     }
-    // The window manager's minimise is "&Minimize": to the tray, ticked.
-    if (windowState().testFlag(Qt::WindowMinimized) && !m_settings.boolean(SettingId::Minimized))
+    // Where the window manager's minimise reaches the window as a change of its state
+    // (not on X11: see IconifyWatcher).
+    if (windowState().testFlag(Qt::WindowMinimized))
+        windowManagerMinimised();
+}
+
+void TForm1::windowManagerMinimised()
+{
+    if (!m_settings.boolean(SettingId::Minimized))
         m_menu->item("MinimizeItem")->trigger();
 }
 

@@ -38,11 +38,13 @@ public:
 
     // "Colors - Background": the window's colour.
     TColor windowColor() const { return m_color; }
-    // The outer size (frame included) that the layout and the battery update asked for.
-    QSize requestedOuterSize() const { return m_geometry.size(); }
-    // The outer width the battery update gives the window.
-    void setOuterWidth(int width);
-    // The outer top-left corner, frame included, where the window is now.
+    // The size of the inside (the frame around it is the window manager's) that the layout
+    // and the battery update asked for.
+    QSize requestedInsideSize() const { return m_geometry.insideSize(); }
+    // The inside width the battery update gives the window.
+    void setInsideWidth(int width);
+    // The outer top-left corner, frame included, where the window is now, in pixels of
+    // the screen.
     QPoint outerPosition() const { return m_geometry.position(); }
 
     // The steps of every load that are the window's: the stopwatch's read-out takes the
@@ -106,6 +108,8 @@ private:
     bool titleShown() const { return !windowFlags().testFlag(Qt::FramelessWindowHint); }
     bool staysOnTop() const { return windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
     QPoint menuCorner() const;
+    // The window manager's minimise (its button or command) is "&Minimize": to the tray.
+    void windowManagerMinimised();
     std::optional<TColor> pickColor(TColor initial);
 
     SettingsModel& m_settings;
@@ -114,6 +118,7 @@ private:
     TrayIcon m_tray;
     TColor m_color = clBtnFace;
     OuterGeometry m_geometry {this};
+    IconifyWatcher m_iconifyWatcher {this, [this] { windowManagerMinimised(); }};
     bool m_placingFromSettings = false;  // "Left" and "Top" move the window: no report back
     bool m_inFormPaint = false;
     std::optional<QPoint> m_pressPoint;     // left button down, in global coordinates

@@ -57,9 +57,9 @@ void BatteryWindowView::setCaption(const QString& caption)
     m_window.setWindowTitle(caption);
 }
 
-void BatteryWindowView::setOuterWidth(int width)
+void BatteryWindowView::setInsideWidth(int width)
 {
-    m_window.setOuterWidth(width);
+    m_window.setInsideWidth(width);
 }
 
 void BatteryWindowView::setTrayTip(const QString& text)

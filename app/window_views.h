@@ -19,7 +19,7 @@ public:
     void setPercentText(const QString& text) override;
     void setGaugeCompleted(int percent) override;
     void setCaption(const QString& caption) override;
-    void setOuterWidth(int width) override;
+    void setInsideWidth(int width) override;
     void setTrayTip(const QString& text) override;
     void setTrayIcon(const QString& name) override;
 

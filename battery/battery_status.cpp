@@ -51,15 +51,13 @@ QString levelIcon(int percent, bool low)
     return QStringLiteral("BFULL");
 }
 
-// The extra width uncovers the battery gauge and, on mains, the plug picture beside it;
-// the frame takes 5 pixels when the title is shown.
+// The extra width uncovers the battery gauge and, on mains, the plug picture beside it.
+// The frame and the title are the window manager's, around this width.
 int extraWidth(bool onMains, const BatteryDisplayOptions& options)
 {
     if (!options.icons)
-        return options.noTitle ? 0 : 5;
-    if (onMains)
-        return options.noTitle ? 67 : 70;
-    return options.noTitle ? 33 : 37;
+        return 0;
+    return onMains ? 67 : 33;
 }
 
 } // namespace
@@ -103,7 +101,7 @@ void BatteryMonitor::UpdateBatteryStatus(const BatteryDisplayOptions& options, B
         view.setCaption(QStringLiteral("Full Battery"));
     else
         view.setCaption(onMains ? QStringLiteral("Charging") : QStringLiteral("Battery"));
-    view.setOuterWidth(options.clockWidth + extraWidth(onMains, options));
+    view.setInsideWidth(options.clockWidth + extraWidth(onMains, options));
 
     // A reading that only stands in until the system answers (the failed query shown while
     // UPower has not) has not seen the machine on battery, nor on mains.

@@ -18,7 +18,6 @@ QString FormatBatteryTime(int seconds);
 struct BatteryDisplayOptions {
     bool sound = true;              // "Operational &Sounds" ticked
     bool icons = true;              // "&Icons" ticked
-    bool noTitle = false;           // "&No Title" ticked
     int batteryLifeMinutes = 270;   // "Battery Life": minutes a full battery lasts
     int clockWidth = 72;            // width of LEDClock1 in pixels
     BatteryWarningLevels warnings;  // the levels of the low-battery warning and the critical action
@@ -32,7 +31,7 @@ public:
     virtual void setPercentText(const QString&) = 0;   // LEDLabel2
     virtual void setGaugeCompleted(int) = 0;           // NeatoMeter1 Completed, 0..100
     virtual void setCaption(const QString&) = 0;       // window caption
-    virtual void setOuterWidth(int) = 0;               // window outer width incl. frame, pixels
+    virtual void setInsideWidth(int) = 0;              // window width inside its frame, pixels
     virtual void setTrayTip(const QString&) = 0;       // SetTrayTip
     virtual void setTrayIcon(const QString& name) = 0; // SetTrayIcon: "B1", "B2", "B3", "BFULL", "POWER"
 };

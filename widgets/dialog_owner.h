@@ -9,5 +9,9 @@ class QWidget;
 // a parent is still shown.
 QWidget* DialogOwner();
 
-// The main window makes itself the owner; it is forgotten when it is destroyed.
+// The main window makes itself the owner; it is forgotten when it is destroyed. From then
+// on, when a box or a dialog closes, the window that opened it has the focus again (the
+// box still open under it, else the main window, if it is shown): a window manager that
+// keeps a window out of the taskbar out of its focus order too (openbox) would otherwise
+// leave the focus with no window, and the keys typed next with nothing.
 void SetDialogOwner(QWidget* mainWindow);

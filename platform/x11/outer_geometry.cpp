@@ -1,22 +1,15 @@
 #include "platform/x11/outer_geometry.h"
 
+#include "platform/x11/screen_pixels.h"
 #include "platform/x11/x11_connection.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
-namespace {
+#include <chrono>
 
-QList<QRect> screenRectangles()
-{
-    QList<QRect> rectangles;
-    for (const QScreen* screen : QGuiApplication::screens())
-        rectangles << screen->geometry();
-    return rectangles;
-}
+namespace {
 
 // Shown but not yet on the screen of an X server, where a window manager decides where a
 // window it maps goes.
@@ -31,31 +24,57 @@ QPoint topLeftOf(const QMargins& frame)
     return {frame.left(), frame.top()};
 }
 
+// Fixes the window's size, its minimum and its maximum, at `size`. The bound that would pass
+// the other is moved last, so that the window manager never reads a minimum above the
+// maximum (QWidget::setFixedSize moves the minimum first, also when the window grows).
+void fixSize(QWidget* window, QSize size)
+{
+    window->setMaximumSize(window->maximumSize().expandedTo(size));
+    window->setMinimumSize(size);
+    window->setMaximumSize(size);
+}
+
+// Where the window itself is, in pixels of the screen: as the X server has it now, or, on
+// a platform without one, as Qt has it.
+QPoint currentTopLeft(const QWidget* window)
+{
+    return NativeTopLeft(window).value_or(ToScreenPixels(window->geometry().topLeft()));
+}
+
 } // namespace
 
 OuterGeometry::OuterGeometry(QWidget* window, WindowPlacer placer)
     : m_window(window)
     , m_placer(placer)
-    , m_size(window->size())
-    , m_outer(window->geometry().topLeft())
+    , m_inside(window->size())
+    , m_outer(ToScreenPixels(window->geometry().topLeft()))
     , m_request(placer)
     , m_lastSaved(savedPosition())
     , m_watcher(window, [this] { refresh(); })
 {
     window->installEventFilter(this);
+    m_echoTimeout.setSingleShot(true);
+    m_echoTimeout.setInterval(std::chrono::seconds(2));
+    connect(&m_echoTimeout, &QTimer::timeout, this, [this] { m_moves.letGo(); });
+}
+
+QSize OuterGeometry::outerSize() const
+{
+    const QSize inside = ToScreenPixels(m_inside, m_window->devicePixelRatioF());
+    return {inside.width() + m_frame.left() + m_frame.right(), inside.height() + m_frame.top() + m_frame.bottom()};
 }
 
 void OuterGeometry::moveTo(QPoint topLeft)
 {
-    m_outer = m_request.request(topLeft, m_size, screenRectangles());
+    m_outer = m_request.request(topLeft, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
 }
 
-void OuterGeometry::setSize(QSize outer)
+void OuterGeometry::setInsideSize(QSize inside)
 {
-    m_size = outer;
-    m_outer = m_request.resize(m_outer, m_size, screenRectangles());
+    m_inside = inside;
+    m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
 }
@@ -63,7 +82,9 @@ void OuterGeometry::setSize(QSize outer)
 void OuterGeometry::refresh()
 {
     m_frame = FrameExtents(m_window);
+    m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
+    noteSavedPosition();
 }
 
 void OuterGeometry::keepThrough(const std::function<void()>& recreate)
@@ -74,25 +95,66 @@ void OuterGeometry::keepThrough(const std::function<void()>& recreate)
 
 bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedHandle && event->type() == QEvent::Expose && m_awaitingExpose
+        && m_watchedHandle->isExposed()) {
+        m_awaitingExpose = false;
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        return false;
+    }
     if (watched != m_window)
         return false;
-    // A hidden window (minimised to the tray) is moved about by the window manager that
-    // lets go of it; it comes back where it was.
     if (event->type() == QEvent::Show) {
+        // A hidden window (minimised to the tray) is moved about by the window manager that
+        // lets go of it; it comes back where it was. Qt maps it at its own idea of the place
+        // once the show is done: the exact place follows that, and again once it is on the
+        // screen.
         place();
-    } else if (event->type() == QEvent::Move && beingMapped(m_window) && m_placer == WindowPlacer::Program) {
-        // The window manager placing the window it maps by a policy of its own (a corner,
-        // a free spot): the window goes where it was asked to be.
-        if (m_window->geometry().topLeft() != m_outer + topLeftOf(FrameExtents(m_window)))
-            place();
-    } else if (event->type() == QEvent::Move && m_window->isVisible() && FrameExtents(m_window) == m_frame
-               && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        m_outer = m_window->geometry().topLeft() - topLeftOf(m_frame);
-        if (m_userMoving)
-            m_request.movedByUser(m_outer);
-        noteSavedPosition();
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
+        watchExposure();
+    } else if (event->type() == QEvent::Move && !m_placing) {
+        windowMoved();
     }
     return false;
+}
+
+void OuterGeometry::watchExposure()
+{
+    QWindow* handle = m_window->windowHandle();
+    if (!handle)
+        return;
+    if (handle != m_watchedHandle) {
+        if (m_watchedHandle)
+            m_watchedHandle->removeEventFilter(this);
+        m_watchedHandle = handle;
+        handle->installEventFilter(this);
+    }
+    m_awaitingExpose = !handle->isExposed();
+}
+
+void OuterGeometry::windowMoved()
+{
+    const QPoint inside = currentTopLeft(m_window);
+    const Mover mover = m_moves.moved(inside);
+    if (beingMapped(m_window) && m_placer == WindowPlacer::Program) {
+        // The window manager placing the window it maps by a policy of its own (a corner,
+        // a free spot), or reporting a place from before: the window goes where it was
+        // asked to be.
+        if (inside != insideTopLeft())
+            place();
+        return;
+    }
+    if (mover == Mover::Program || !m_window->isVisible() || FrameExtents(m_window) != m_frame
+        || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    m_outer = inside - topLeftOf(m_frame);
+    if (mover == Mover::User)
+        m_request.movedByUser(m_outer);
+    noteSavedPosition();
+}
+
+QPoint OuterGeometry::insideTopLeft() const
+{
+    return m_outer + topLeftOf(m_frame);
 }
 
 void OuterGeometry::noteSavedPosition()
@@ -107,16 +169,21 @@ void OuterGeometry::noteSavedPosition()
 
 void OuterGeometry::place()
 {
-    const QSize inner(m_size.width() - m_frame.left() - m_frame.right(),
-                      m_size.height() - m_frame.top() - m_frame.bottom());
     // A native window cannot be smaller than one pixel; a zero height keeps the window
     // alive for the tray menu. A fixed size also keeps a window manager's maximise from
     // resizing it.
-    const QSize fixed = inner.expandedTo(QSize(1, 1));
-    // What a compositor does next answers this; a drag of the user's is over.
-    m_userMoving = false;
-    const QPoint outer = m_outer;  // the moves that follow report the new inner place
-    m_window->setFixedSize(fixed);
-    m_window->setGeometry(QRect(outer + topLeftOf(m_frame), fixed));
-    m_outer = outer;
+    const QSize fixed = m_inside.expandedTo(QSize(1, 1));
+    const QPoint inside = insideTopLeft();
+    m_placing = true;  // the moves that follow report where the window was
+    fixSize(m_window, fixed);
+    m_window->setGeometry(QRect(FromScreenPixels(inside), fixed));
+    m_placing = false;
+    // Qt knows the place only in its own pixels, and a resize of its own goes to the place
+    // it last heard of, which may be a report still on its way from before the last
+    // placement: the last word on where the window goes is this one. A compositor answers
+    // with a place of its own choosing, so no report there is an echo to wait for.
+    const bool answered = MoveNativeWindow(m_window, inside) && m_placer == WindowPlacer::Program;
+    m_moves.placed(inside, answered);
+    if (answered)
+        m_echoTimeout.start();
 }

@@ -76,3 +76,26 @@ void OuterPosition::movedByUser(QPoint actual)
     m_requested = actual;
     m_placed = actual;
 }
+
+void WindowMoves::placed(QPoint topLeft, bool answered)
+{
+    m_userMoving = false;
+    m_target = topLeft;
+    m_awaited = answered;
+}
+
+void WindowMoves::userMoveStarted()
+{
+    m_userMoving = true;
+    letGo();
+}
+
+Mover WindowMoves::moved(QPoint topLeft)
+{
+    if (m_awaited) {
+        if (topLeft == m_target)
+            m_awaited = false;
+        return Mover::Program;
+    }
+    return m_userMoving ? Mover::User : Mover::WindowManager;
+}

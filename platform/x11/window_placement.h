@@ -48,3 +48,41 @@ private:
     QPoint m_requested;
     QPoint m_placed;
 };
+
+// Who moved the window to a place it is seen at.
+enum class Mover {
+    // The program itself: a report of one of its own placements, or of where the window was
+    // before one.
+    Program,
+    // The user, by a drag started from inside the window.
+    User,
+    // The window manager or compositor: its placement policy, and the moves the user makes
+    // through its title bar or keys, which reach the program just as its placement does.
+    WindowManager,
+};
+
+// Tells who moved the window from the places it is reported at. A window manager answers
+// placements one after another, and reports of where the window was may still be on their
+// way when the next placement is asked for: while a placement is awaited, the window is
+// not seen where it was last put, and a report of another place is such an echo. Once the
+// window has arrived, or the placement is let go (a drag begins, or the window manager has
+// had time enough), every other place is a move. A drag the user starts from inside the
+// window is the user's until the program next places the window.
+class WindowMoves {
+public:
+    // The program put the window at `topLeft`, which ends a drag of the user's; where
+    // `answered`, the window manager reports the window there once it is.
+    void placed(QPoint topLeft, bool answered);
+    // The user began to drag the window from inside it.
+    void userMoveStarted();
+    // The last placement will not be answered, or no longer counts.
+    void letGo() { m_awaited = false; }
+    bool awaiting() const { return m_awaited; }
+    // The window is seen at `topLeft`: who moved it there.
+    Mover moved(QPoint topLeft);
+
+private:
+    QPoint m_target;
+    bool m_awaited = false;
+    bool m_userMoving = false;
+};

@@ -33,7 +33,9 @@ struct HintAtoms {
     xcb_atom_t state = XCB_ATOM_NONE;
     xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
     xcb_atom_t skipPager = XCB_ATOM_NONE;
+    xcb_atom_t above = XCB_ATOM_NONE;
     xcb_atom_t frameExtents = XCB_ATOM_NONE;
+    xcb_atom_t wmState = XCB_ATOM_NONE;
 };
 
 // Lives as long as the application, whose connection the atoms belong to.
@@ -45,8 +47,10 @@ public:
     {
         setObjectName(QStringLiteral("nubo-hint-atoms"));
         static constexpr const char* Names[] = {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                                "_NET_WM_STATE_SKIP_PAGER", "_NET_FRAME_EXTENTS"};
-        xcb_atom_t* const targets[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager, &atoms.frameExtents};
+                                                "_NET_WM_STATE_SKIP_PAGER", "_NET_WM_STATE_ABOVE",
+                                                "_NET_FRAME_EXTENTS", "WM_STATE"};
+        xcb_atom_t* const targets[] = {&atoms.state, &atoms.skipTaskbar, &atoms.skipPager, &atoms.above,
+                                       &atoms.frameExtents, &atoms.wmState};
         xcb_intern_atom_cookie_t cookies[std::size(Names)];
         for (std::size_t i = 0; i < std::size(Names); ++i)
             cookies[i] = xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(Names[i])), Names[i]);
@@ -117,15 +121,20 @@ void requestStates(xcb_connection_t* connection, xcb_window_t window, xcb_window
                    reinterpret_cast<const char*>(&event));
 }
 
-void applySkipTaskbar(QWidget* window)
+void applyWindowStates(QWidget* window)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
         return;
     const auto id = static_cast<xcb_window_t>(CurrentNativeWindow(window));
     const HintAtoms& atoms = hintAtoms(connection);
-    if (atoms.state == XCB_ATOM_NONE || atoms.skipTaskbar == XCB_ATOM_NONE || atoms.skipPager == XCB_ATOM_NONE)
+    if (atoms.state == XCB_ATOM_NONE || atoms.skipTaskbar == XCB_ATOM_NONE || atoms.skipPager == XCB_ATOM_NONE
+        || atoms.above == XCB_ATOM_NONE)
         return;
+    const bool onTop = window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    std::vector<xcb_atom_t> wanted {atoms.skipTaskbar, atoms.skipPager};
+    if (onTop)
+        wanted.push_back(atoms.above);
     // Both questions in one round trip.
     const auto stateCookie = xcb_get_property(connection, 0, id, atoms.state, XCB_ATOM_ATOM, 0, 1024);
     const auto geometryCookie = xcb_get_geometry(connection, id);
@@ -134,21 +143,24 @@ void applySkipTaskbar(QWidget* window)
     // Both ways every time: the property serves a window not yet mapped (or withdrawn by a
     // hide), the message a window the manager already holds; each is ignored where it
     // does not apply.
-    addToStateProperty(connection, id, atoms.state, state.get(), {atoms.skipTaskbar, atoms.skipPager});
-    if (geometry)
+    addToStateProperty(connection, id, atoms.state, state.get(), wanted);
+    if (geometry) {
         requestStates(connection, id, geometry->root, atoms.state, atoms.skipTaskbar, atoms.skipPager);
+        if (onTop)
+            requestStates(connection, id, geometry->root, atoms.state, atoms.above, XCB_ATOM_NONE);
+    }
     xcb_flush(connection);
 }
 
-// Re-applies the hints to a window whenever they may have been lost: when it is shown,
+// Re-applies the states to a window whenever they may have been lost: when it is shown,
 // when the widget gets a new QWindow, and when that QWindow gets a new native window.
-class SkipTaskbarKeeper : public QObject {
+class WindowStateKeeper : public QObject {
 public:
-    explicit SkipTaskbarKeeper(QWidget* window)
+    explicit WindowStateKeeper(QWidget* window)
         : QObject(window)
         , m_widget(window)
     {
-        setObjectName(QStringLiteral("nubo-skip-taskbar"));
+        setObjectName(QStringLiteral("nubo-window-states"));
         window->installEventFilter(this);
         watchNativeWindow();
     }
@@ -184,17 +196,19 @@ private:
     void reapply()
     {
         if (m_widget->internalWinId())
-            applySkipTaskbar(m_widget);
+            applyWindowStates(m_widget);
         // Qt rewrites _NET_WM_STATE from its own flags while it maps the window, which
-        // can drop ours; apply them again once that is done. One late application serves
-        // every change that came before it.
+        // can drop ours, and a window manager that has not yet seen the window withdrawn
+        // (hidden for new flags and shown again at once) deletes the property the next
+        // map was to be read with: ask again once that is done. One late application
+        // serves every change that came before it.
         if (m_lateApplicationQueued)
             return;
         m_lateApplicationQueued = true;
         QMetaObject::invokeMethod(this, [this] {
             m_lateApplicationQueued = false;
             if (m_widget->internalWinId())
-                applySkipTaskbar(m_widget);
+                applyWindowStates(m_widget);
         }, Qt::QueuedConnection);
     }
 
@@ -218,13 +232,13 @@ quintptr ExistingNativeWindow(const QWidget* window)
     return handle && handle->handle() ? static_cast<quintptr>(handle->winId()) : 0;
 }
 
-void SetSkipTaskbar(QWidget* window)
+void KeepWindowStates(QWidget* window)
 {
     if (!window || !X11Connection())
         return;
-    if (!window->findChild<SkipTaskbarKeeper*>(QStringLiteral("nubo-skip-taskbar"), Qt::FindDirectChildrenOnly))
-        new SkipTaskbarKeeper(window);
-    applySkipTaskbar(window);
+    if (!window->findChild<WindowStateKeeper*>(QStringLiteral("nubo-window-states"), Qt::FindDirectChildrenOnly))
+        new WindowStateKeeper(window);
+    applyWindowStates(window);
 }
 
 QMargins FrameExtents(QWidget* window)
@@ -242,11 +256,41 @@ QMargins FrameExtents(QWidget* window)
         || xcb_get_property_value_length(reply.get()) < 4 * 4)
         return {};
     const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
-    // The property lists left, right, top, bottom, in pixels of the screen; Qt places the
-    // window in its own, scaled ones.
-    const qreal ratio = window->devicePixelRatioF();
-    const auto scaled = [ratio](uint32_t pixels) { return qRound(pixels / ratio); };
-    return QMargins(scaled(v[0]), scaled(v[2]), scaled(v[1]), scaled(v[3]));
+    // The property lists left, right, top, bottom.
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+
+std::optional<QPoint> NativeTopLeft(const QWidget* window)
+{
+    xcb_connection_t* connection = X11Connection();
+    const quintptr id = window ? ExistingNativeWindow(window) : 0;
+    if (!connection || !id)
+        return std::nullopt;
+    const auto native = static_cast<xcb_window_t>(id);
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, native), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    XcbReply<xcb_translate_coordinates_reply_t> onRoot(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, native, geometry->root, 0, 0), nullptr));
+    if (!onRoot)
+        return std::nullopt;
+    return QPoint(onRoot->dst_x, onRoot->dst_y);
+}
+
+bool MoveNativeWindow(QWidget* window, QPoint topLeft)
+{
+    xcb_connection_t* connection = X11Connection();
+    const quintptr id = window ? ExistingNativeWindow(window) : 0;
+    if (!connection || !id)
+        return false;
+    // A window manager reads the place by the window's gravity, which Qt leaves static for
+    // a window placed as this one is: the window itself, not its frame, goes there.
+    const int32_t values[] = {topLeft.x(), topLeft.y()};
+    xcb_configure_window(connection, static_cast<xcb_window_t>(id), XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y,
+                         reinterpret_cast<const uint32_t*>(values));
+    xcb_flush(connection);
+    return true;
 }
 
 class FrameExtentsWatcher::Filter : public QAbstractNativeEventFilter {
@@ -295,6 +339,68 @@ FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> 
 }
 
 FrameExtentsWatcher::~FrameExtentsWatcher()
+{
+    if (m_filter)
+        qApp->removeNativeEventFilter(m_filter.get());
+}
+
+class IconifyWatcher::Filter : public QAbstractNativeEventFilter {
+public:
+    Filter(QObject* context, QWidget* window, std::function<void()> iconified, xcb_atom_t wmState)
+        : m_context(context)
+        , m_window(window)
+        , m_iconified(std::move(iconified))
+        , m_wmState(wmState)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
+            return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        const quintptr id = ExistingNativeWindow(m_window);
+        if (notify->atom != m_wmState || !id || notify->window != static_cast<xcb_window_t>(id))
+            return false;
+        if (!iconic(notify->window))
+            return false;
+        QMetaObject::invokeMethod(m_context, m_iconified, Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    bool iconic(xcb_window_t window) const
+    {
+        constexpr uint32_t IconicState = 3;
+        xcb_connection_t* connection = X11Connection();
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, m_wmState, m_wmState, 0, 2), nullptr));
+        return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
+            && *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
+    }
+
+    QObject* m_context;
+    QWidget* m_window;
+    std::function<void()> m_iconified;
+    xcb_atom_t m_wmState;
+};
+
+IconifyWatcher::IconifyWatcher(QWidget* window, std::function<void()> iconified)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection)
+        return;
+    const xcb_atom_t wmState = hintAtoms(connection).wmState;
+    if (wmState == XCB_ATOM_NONE)
+        return;
+    m_filter = std::make_unique<Filter>(this, window, std::move(iconified), wmState);
+    qApp->installNativeEventFilter(m_filter.get());
+}
+
+IconifyWatcher::~IconifyWatcher()
 {
     if (m_filter)
         qApp->removeNativeEventFilter(m_filter.get());

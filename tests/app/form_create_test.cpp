@@ -74,7 +74,7 @@ TEST_F(FormCreateTest, DefaultStartShowsTheBatteryAndTheTrayIcon)
     EXPECT_TRUE(rig->tray->requests.front().endsWith("\"Nubo! Battery Monitor\""));
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
-    EXPECT_EQ(rig->form->requestedOuterSize(), QSize(142, 65));
+    EXPECT_EQ(rig->form->requestedInsideSize(), QSize(139, 42));
 }
 
 // With sounds on every battery update beeps: the start runs one, so the start beeps once,
@@ -101,7 +101,7 @@ TEST_F(FormCreateTest, HiddenTitleAtStartRemovesTheFrame)
     EXPECT_TRUE(rig->menu().item("NoTitle")->isChecked());
     EXPECT_TRUE(rig->form->windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_FALSE(rig->form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    EXPECT_EQ(rig->form->requestedOuterSize(), QSize(105, 40));
+    EXPECT_EQ(rig->form->requestedInsideSize(), QSize(105, 42));
 }
 
 TEST_F(FormCreateTest, MinimizedAtStartLeavesOnlyTheTrayIcon)

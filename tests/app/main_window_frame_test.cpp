@@ -43,6 +43,21 @@ TEST_F(MainWindowFrameTest, StayOnTopKeepsTheBorderShownAfterAReload)
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
 }
 
+// The title and the frame are the window manager's, around an inside that stays as it is.
+TEST_F(MainWindowFrameTest, TheInsideKeepsItsSizeWithAndWithoutTheTitle)
+{
+    auto rig = makeRig({1, 50, -1});
+    FormCreate(*rig->program);
+    TForm1& form = *rig->form;
+    ASSERT_EQ(form.requestedInsideSize(), QSize(139, 42));
+    form.ToggleTitle();
+    ASSERT_TRUE(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 42));
+    form.ToggleTitle();
+    EXPECT_EQ(form.requestedInsideSize(), QSize(139, 42));
+    EXPECT_EQ(form.size(), QSize(139, 42));
+}
+
 // A minimise from the window manager reaches the window as a change of its state.
 TEST_F(MainWindowFrameTest, TheWindowManagersMinimiseIsMinimizeAndASecondStartBringsItBack)
 {

@@ -26,7 +26,7 @@ public:
     void setPercentText(const QString& text) override { percentText = text; log(u"percent"); }
     void setGaugeCompleted(int value) override { gauge = value; log(u"gauge"); }
     void setCaption(const QString& text) override { caption = text; log(u"caption"); }
-    void setOuterWidth(int value) override { width = value; log(u"width"); }
+    void setInsideWidth(int value) override { width = value; log(u"width"); }
     void setTrayTip(const QString& text) override { trayTip = text; log(u"tip"); }
     void setTrayIcon(const QString& name) override
     {
@@ -169,31 +169,27 @@ TEST_F(BatteryMonitorTest, TrayTipReadsInOneLanguageInEveryLocale)
     QLocale::setDefault(before);
 }
 
-TEST_F(BatteryMonitorTest, WidthFollowsPowerSourceIconsAndTitle)
+// The inside width: the window manager's frame and title come around it.
+TEST_F(BatteryMonitorTest, WidthFollowsPowerSourceAndIcons)
 {
     struct Case {
         int acLine;
         bool icons;
-        bool noTitle;
         int width;
     };
     const Case cases[] = {
-        {OnMains, true, false, 142}, {OnMains, true, true, 139},
-        {OnMains, false, false, 77}, {OnMains, false, true, 72},
-        {OnBattery, true, false, 109}, {OnBattery, true, true, 105},
-        {OnBattery, false, false, 77}, {OnBattery, false, true, 72},
-        {255, true, true, 105}, {255, false, false, 77},
+        {OnMains, true, 139}, {OnMains, false, 72},
+        {OnBattery, true, 105}, {OnBattery, false, 72},
+        {255, true, 105}, {255, false, 72},
     };
     for (const Case& c : cases) {
         BatteryDisplayOptions options;
         options.icons = c.icons;
-        options.noTitle = c.noTitle;
-        EXPECT_EQ(update({c.acLine, 50, 100}, options).width, c.width)
-            << "acLine " << c.acLine << " icons " << c.icons << " noTitle " << c.noTitle;
+        EXPECT_EQ(update({c.acLine, 50, 100}, options).width, c.width) << "acLine " << c.acLine << " icons " << c.icons;
     }
     BatteryDisplayOptions wideClock;
     wideClock.clockWidth = 100;
-    EXPECT_EQ(update({OnMains, 50, 100}, wideClock).width, 170);
+    EXPECT_EQ(update({OnMains, 50, 100}, wideClock).width, 167);
 }
 
 TEST_F(BatteryMonitorTest, IconsOptionDoesNotHideTheTrayIcon)

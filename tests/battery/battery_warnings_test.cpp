@@ -408,7 +408,7 @@ public:
     void setPercentText(const QString&) override {}
     void setGaugeCompleted(int) override {}
     void setCaption(const QString&) override {}
-    void setOuterWidth(int) override {}
+    void setInsideWidth(int) override {}
     void setTrayTip(const QString&) override {}
     void setTrayIcon(const QString& name) override { icons << name; }
 

@@ -17,7 +17,7 @@ need_faketime
 # The read-outs, the CPU strip and the gauge, and on mains the plug, in logical pixels; the
 # plug's place.
 declare -A AREA_WIDTH=([battery]=100 [mains]=138)
-AREA_HEIGHT=40
+AREA_HEIGHT=42
 PLUG_X=106 PLUG_Y=4 PLUG_SIDE=32
 
 # sample IN.png OUT.png RATIO: IN seen at RATIO, each device pixel taking the pixel of IN

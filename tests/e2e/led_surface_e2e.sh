@@ -33,10 +33,10 @@ wait_for 5 shows_a_second_after "$first" || fail "the clock stood still at 09:05
 pass "the clock shows the time and follows it"
 
 # A double click on the clock toggles the title: the mouse went through the read-out.
-read -r _ _ WH < <(xdotool getwindowgeometry --shell "$WID" | awk -F= '/^HEIGHT/ {print 0, 0, $2}')
+title_hidden "$WID" && fail "the window starts without a title"
 eval "$(xdotool getwindowgeometry --shell "$WID")"
 xdotool mousemove $((X + 36)) $((Y + 10)) click --repeat 2 --delay 80 1
-retitled() { local w; w=$(main_window) && [ "$(xdotool getwindowgeometry --shell "$w" | sed -n 's/^HEIGHT=//p')" != "$WH" ]; }
+retitled() { local w; w=$(main_window) && title_hidden "$w"; }
 wait_for 10 retitled || fail "a double click on the clock did not reach the window"
 WID=$(await 10 main_window) || fail "no main window after the title toggle"
 now=$(shown_second || echo 0)

@@ -226,12 +226,23 @@ main_window() {
   return 1
 }
 
-# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture.
+# region_matches WINDOW X Y REFERENCE.png: the window's pixels at X,Y equal the reference picture,
+# all of it inside the window (compare alone takes a region cut off by the window's edge for
+# a match of the part that is there).
 region_matches() {
   local size
   size=$(identify -format '%wx%h' "$4")
   xwd -id "$1" -silent | convert xwd:- -crop "$size+$2+$3" +repage "$T/region.png"
-  [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
+  [ "$(identify -format '%wx%h' "$T/region.png")" = "$size" ] \
+    && [ "$(compare -metric AE "$T/region.png" "$4" null: 2>&1)" = 0 ]
+}
+
+# title_hidden WINDOW: the window asks the window manager for no decorations (its Motif hints
+# name none), as it does with "&No Title"; its size stays, since the frame is the window manager's.
+title_hidden() {
+  local flags decorations
+  IFS=', ' read -r flags _ decorations _ < <(xprop -id "$1" _MOTIF_WM_HINTS 2>/dev/null | sed -n 's/.* = //p')
+  [ -n "$decorations" ] && (( (flags & 2) && decorations == 0 ))
 }
 # reference ARGS...: an LED read-out picture drawn by tests/tools/led_reference.
 reference() { "$NUBO_BUILD_DIR/tests/led_reference" "$@"; }
@@ -288,6 +299,44 @@ start_window_manager() {
   wait_for 10 window_manager_running || fail "openbox did not start"
 }
 
+session_name_present() {
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner "$1" | grep -q true
+}
+
+# start_named_window_manager NAME: openbox, xfwm4, icewm or fluxbox on the display, as Debian
+# ships it, with its settings and files in the test's directory. icewm and fluxbox leave out
+# their own task bar (and its tray), so that trayer is the one tray; xfwm4 reads its settings
+# from xfconfd, which the test starts on its session bus (start_session_bus first) rather than
+# leaving it to the bus to start and never end.
+start_named_window_manager() {
+  local home=$T/$1-home
+  mkdir -p "$home"
+  case $1 in
+    openbox) start_window_manager; return ;;
+    xfwm4)
+      HOME=$home XDG_CONFIG_HOME=$home /usr/lib/x86_64-linux-gnu/xfce4/xfconf/xfconfd >"$T/xfconfd.log" 2>&1 &
+      NUBO_PIDS+=($!)
+      wait_for 10 session_name_present org.xfce.Xfconf || fail "xfconfd did not start"
+      HOME=$home XDG_CONFIG_HOME=$home xfwm4 --compositor=off --sm-client-disable >"$T/xfwm4.log" 2>&1 &
+      ;;
+    icewm)
+      printf 'ShowTaskBar=0\n' >"$home/preferences"
+      HOME=$home ICEWM_PRIVCFG=$home icewm >"$T/icewm.log" 2>&1 &
+      ;;
+    fluxbox)
+      # Where fluxbox looks for it: elsewhere it would write its defaults over the file.
+      mkdir -p "$home/.fluxbox"
+      printf 'session.configVersion: 13\nsession.screen0.toolbar.visible: false\nsession.screen0.toolbar.tools: clock\n' \
+        >"$home/.fluxbox/init"
+      HOME=$home fluxbox -rc "$home/.fluxbox/init" >"$T/fluxbox.log" 2>&1 &
+      ;;
+    *) fail "no window manager $1" ;;
+  esac
+  NUBO_PIDS+=($!)
+  wait_for 10 window_manager_running || fail "$1 did not start"
+}
+
 # window_geometry WID: X Y WIDTH HEIGHT of the window itself, in root coordinates.
 window_geometry() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
@@ -310,11 +359,14 @@ outer_geometry() {
   echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
 }
 
-# The program's main window: its visible tool window (the tray icon's window is none).
+# The program's main window: its visible normal window with a title (the boxes are dialogs,
+# the tray icon's window has no title).
 main_window_id() {
-  local w
+  local w props
   for w in $(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class '^nubo$' 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep _NET_WM_WINDOW_TYPE_UTILITY >/dev/null && { echo "$w"; return 0; }
+    props=$(xprop -id "$w" _NET_WM_WINDOW_TYPE WM_NAME 2>/dev/null) || continue
+    grep _NET_WM_WINDOW_TYPE_NORMAL <<<"$props" >/dev/null && grep '^WM_NAME.* = ".\+"$' <<<"$props" >/dev/null \
+      && { echo "$w"; return 0; }
   done
   return 1
 }
@@ -330,6 +382,21 @@ outer_now() {
   local w
   w=$(main_window_id) && [ -n "$w" ] && echo "$(outer_geometry "$w") (frame $(frame_extents "$w"))" || echo "no window"
 }
+
+# The window manager's stacking order, bottom first, one window a line (as 0x...).
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr -d ' ' | tr ',' '\n'; }
+# box_above_main: sets BOX to the topmost window transient for the main window, if it is
+# stacked above it.
+box_above_main() {
+  local main w seen_main=
+  main=$(printf '0x%x' "$(main_window_id)")
+  for w in $(stacking); do
+    [ "$w" = "$main" ] && { seen_main=1; continue; }
+    [ -n "$seen_main" ] && xprop -id "$w" WM_TRANSIENT_FOR | grep "# $main\$" >/dev/null && BOX=$w
+  done
+  [ -n "${BOX:-}" ]
+}
+window_title() { xprop -id "$1" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$/\1/p'; }
 
 # The XEmbed tray icon: a window of class nubo somewhere below one of trayer's windows.
 tray_icon_window() {

@@ -12,9 +12,9 @@ WID=$(find_window 15 --all --onlyvisible --pid "$NUBO_PID" --name '^Battery$') |
 geometry() { xdotool getwindowgeometry --shell "$WID"; }
 eval "$(geometry)"
 [ "$X,$Y" = "300,200" ] || fail "window at $X,$Y, expected 300,200"
-# No window manager draws a frame here, so the outer size is the window's own size.
-[ "${WIDTH}x$HEIGHT" = "109x65" ] || fail "window is ${WIDTH}x$HEIGHT, expected 109x65 on battery"
-pass "window at Left/Top with the outer size of the tables"
+# No window manager draws a frame here, so the outer size is the inside's.
+[ "${WIDTH}x$HEIGHT" = "105x42" ] || fail "window is ${WIDTH}x$HEIGHT, expected 105x42 on battery"
+pass "window at Left/Top with the inside size of the tables"
 
 reference --columns 4 --caption "2:28" --out "$T/time.png"
 reference --columns 4 --caption " 55X" --out "$T/percent.png"
@@ -33,7 +33,7 @@ update_display_device "{'Percentage': <100.0>, 'State': <uint32 4>}"
 set_on_battery false
 wait_for 10 xdotool search --onlyvisible --name '^Full Battery$' || fail "caption did not become Full Battery on mains"
 eval "$(geometry)"
-[ "$WIDTH" = 142 ] || fail "mains width is $WIDTH, expected 142"
+[ "$WIDTH" = 139 ] || fail "mains width is $WIDTH, expected 139"
 pass "mains at 100 % gives the caption Full Battery and the mains width"
 
 # The space bar opens the menu; its access keys reach the commands.
@@ -41,7 +41,7 @@ xdotool windowfocus --sync "$WID"
 space_opens_menu --window "$WID" || fail "space did not open the menu"
 xdotool key d c   # "&Display Options" -> "&Clock"
 wait_for 10 menu_closed || fail "menu stayed open after a command"
-wait_for 10 sh -c "xdotool getwindowgeometry --shell $WID | grep -qx HEIGHT=47" || fail "Clock command did not shrink the window to 47 (clock off, CPU bar on)"
+wait_for 10 sh -c "xdotool getwindowgeometry --shell $WID | grep -qx HEIGHT=22" || fail "Clock command did not shrink the window to 22 (clock off, CPU bar on)"
 pass "space opens the menu and its access keys reach commands"
 
 xdotool windowfocus --sync "$WID"

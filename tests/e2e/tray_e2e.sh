@@ -56,8 +56,9 @@ done
 # window a new native window for that), it still keeps out of the taskbar, and the icon
 # still opens the menu.
 read -r WX WY WW WH < <(geometry_of "$MAIN")
+title_hidden "$MAIN" && fail "the window starts without a title"
 xdotool mousemove $((WX + WW / 2)) $((WY + WH / 2)) click --repeat 2 --delay 80 1
-retitled() { local w; w=$(main_window) && [ "$(geometry_of "$w" | cut -d' ' -f4)" != "$WH" ]; }
+retitled() { local w; w=$(main_window) && title_hidden "$w"; }
 wait_for 10 retitled || fail "the double click did not toggle the title"
 MAIN=$(await 10 main_window) || fail "no main window after the title toggle"
 wait_for 10 bash -c "xprop -id $MAIN _NET_WM_STATE | grep -q _NET_WM_STATE_SKIP_TASKBAR" \

@@ -63,7 +63,7 @@ protected:
     {
         geometry.emplace(&window, placer);
         geometry->setSavedPositionChanged([this] { reported = geometry->savedPosition(); });
-        geometry->setSize(Window);
+        geometry->setInsideSize(Window);
         geometry->moveTo(Requested);
         window.show();
     }
@@ -89,7 +89,7 @@ TEST_F(CompositorGeometry, KeepsTheRequestThroughTheCompositorsPlacementAndSaves
     EXPECT_EQ(reported, Dragged) << "the settings hear of the user's move";
 
     // A new width: the compositor answers by centring the window again.
-    geometry->setSize(QSize(142, 65));
+    geometry->setInsideSize(QSize(142, 65));
     moveWindow(QPoint(441, 351));
     EXPECT_EQ(geometry->position(), QPoint(441, 351));
     EXPECT_EQ(geometry->savedPosition(), Dragged);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QSize Window(109, 65);
+const QSize Window(109, 65);  // outer: inside 105 x 40 in a frame of 2 + 2, 20 + 5
 const QRect Laptop(0, 0, 1024, 768);
 const QRect RightMonitor(1024, 0, 1920, 1080);
 
@@ -70,18 +70,63 @@ TEST(OuterPosition, KeepsTheRequestUntilTheWindowMoves)
     EXPECT_EQ(position.resize({40, 50}, Window, {Laptop}), QPoint(40, 50));
 }
 
+// The window's own placements answered late, among the reports of where it was.
+TEST(WindowMoves, ReportsBeforeTheWindowArrivesAreTheProgramsOwn)
+{
+    const QPoint asked(501, 320), before(500, 300), elsewhere(640, 480);
+    WindowMoves moves;
+    EXPECT_EQ(moves.moved(elsewhere), Mover::WindowManager) << "nothing placed yet";
+
+    moves.placed(before, true);
+    moves.placed(asked, true);
+    EXPECT_EQ(moves.moved(before), Mover::Program) << "the answer to the first placement";
+    EXPECT_EQ(moves.moved(elsewhere), Mover::Program) << "a report from before either";
+    EXPECT_TRUE(moves.awaiting());
+    EXPECT_EQ(moves.moved(asked), Mover::Program) << "arrived";
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved(before), Mover::WindowManager) << "once arrived, another place is a move";
+}
+
+TEST(WindowMoves, APlacementLetGoOrNotAnsweredCountsNoLonger)
+{
+    WindowMoves moves;
+    moves.placed({501, 320}, true);
+    moves.letGo();  // the window manager kept the window elsewhere
+    EXPECT_EQ(moves.moved({520, 330}), Mover::WindowManager);
+
+    moves.placed({501, 320}, false);  // a compositor's answer is a place of its own
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved({457, 351}), Mover::WindowManager);
+}
+
+// The user's drag from inside the window: its moves are the user's, even before the window
+// manager answered the last placement, until the program places the window again.
+TEST(WindowMoves, ADragIsTheUsersUntilTheNextPlacement)
+{
+    WindowMoves moves;
+    moves.placed({501, 320}, true);
+    moves.userMoveStarted();
+    EXPECT_FALSE(moves.awaiting());
+    EXPECT_EQ(moves.moved({520, 330}), Mover::User);
+    EXPECT_EQ(moves.moved({40, 50}), Mover::User);
+
+    moves.placed({40, 50}, false);
+    EXPECT_EQ(moves.moved({457, 351}), Mover::WindowManager) << "the compositor's answer, the drag over";
+}
+
 // Without a window manager (the offscreen platform) the outer rectangle is the window's own.
 TEST(OuterGeometry, PlacesTheWindowOnTheScreenAndSavesTheRequest)
 {
-    QWidget window(nullptr, Qt::Tool);
+    QWidget window(nullptr, Qt::Window);
     OuterGeometry geometry(&window);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    geometry.setSize({104, 45});
+    geometry.setInsideSize({104, 45});
     geometry.moveTo({screen.right() + 5000, 7});
-    geometry.setSize({109, 65});
+    geometry.setInsideSize({105, 40});
     window.show();
 
-    EXPECT_EQ(window.geometry(), QRect(screen.right() + 1 - 109, 7, 109, 65));
+    EXPECT_EQ(window.geometry(), QRect(screen.right() + 1 - 105, 7, 105, 40));
+    EXPECT_EQ(geometry.outerSize(), QSize(105, 40));
     EXPECT_EQ(window.minimumSize(), window.maximumSize()) << "a fixed size keeps a maximise from resizing";
     EXPECT_EQ(geometry.savedPosition(), QPoint(screen.right() + 5000, 7));
 
@@ -93,25 +138,25 @@ TEST(OuterGeometry, PlacesTheWindowOnTheScreenAndSavesTheRequest)
 
 TEST(OuterGeometry, KeepsItsPlaceThroughANewNativeWindow)
 {
-    QWidget window(nullptr, Qt::Tool);
+    QWidget window(nullptr, Qt::Window);
     OuterGeometry geometry(&window);
-    geometry.setSize({109, 65});
+    geometry.setInsideSize({105, 40});
     geometry.moveTo({200, 100});
     window.show();
-    geometry.keepThrough([&window] { window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint); });
+    geometry.keepThrough([&window] { window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint); });
     window.show();
-    EXPECT_EQ(window.geometry(), QRect(200, 100, 109, 65));
+    EXPECT_EQ(window.geometry(), QRect(200, 100, 105, 40));
     EXPECT_EQ(geometry.savedPosition(), QPoint(200, 100));
 }
 
 // A zero height keeps a one-pixel window, so that it still exists for the tray menu.
 TEST(OuterGeometry, ZeroSizeLeavesOnePixel)
 {
-    QWidget window(nullptr, Qt::Tool);
+    QWidget window(nullptr, Qt::Window);
     OuterGeometry geometry(&window);
-    geometry.setSize({72, 0});
+    geometry.setInsideSize({72, 0});
     EXPECT_EQ(window.size(), QSize(72, 1));
-    EXPECT_EQ(geometry.size(), QSize(72, 0));
+    EXPECT_EQ(geometry.insideSize(), QSize(72, 0));
 }
 
 } // namespace
