@@ -41,6 +41,8 @@ QPoint currentTopLeft(const QWidget* window)
     return NativeTopLeft(window).value_or(ToScreenPixels(window->geometry().topLeft()));
 }
 
+constexpr int SizeRequestsAfterAChange = 3;
+
 } // namespace
 
 OuterGeometry::OuterGeometry(QWidget* window, WindowPlacer placer)
@@ -74,6 +76,7 @@ void OuterGeometry::moveTo(QPoint topLeft)
 void OuterGeometry::setInsideSize(QSize inside)
 {
     m_inside = inside;
+    m_sizeRequestsLeft = SizeRequestsAfterAChange;
     m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
@@ -82,6 +85,7 @@ void OuterGeometry::setInsideSize(QSize inside)
 void OuterGeometry::refresh()
 {
     m_frame = FrameExtents(m_window);
+    m_sizeRequestsLeft = SizeRequestsAfterAChange;
     m_outer = m_request.resize(m_outer, outerSize(), ScreenRectanglesInPixels());
     place();
     noteSavedPosition();
@@ -113,6 +117,10 @@ bool OuterGeometry::eventFilter(QObject* watched, QEvent* event)
         watchExposure();
     } else if (event->type() == QEvent::Move && !m_placing) {
         windowMoved();
+    } else if (event->type() == QEvent::Resize && !m_placing && m_window->isVisible()
+               && m_window->size() != fixedSize() && m_sizeRequestsLeft > 0) {
+        --m_sizeRequestsLeft;
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
     }
     return false;
 }
@@ -152,6 +160,14 @@ void OuterGeometry::windowMoved()
     noteSavedPosition();
 }
 
+QSize OuterGeometry::fixedSize() const
+{
+    // A native window cannot be smaller than one pixel; a zero height keeps the window
+    // alive for the tray menu. A fixed size also keeps a window manager's maximise from
+    // resizing it.
+    return m_inside.expandedTo(QSize(1, 1));
+}
+
 QPoint OuterGeometry::insideTopLeft() const
 {
     return m_outer + topLeftOf(m_frame);
@@ -169,10 +185,7 @@ void OuterGeometry::noteSavedPosition()
 
 void OuterGeometry::place()
 {
-    // A native window cannot be smaller than one pixel; a zero height keeps the window
-    // alive for the tray menu. A fixed size also keeps a window manager's maximise from
-    // resizing it.
-    const QSize fixed = m_inside.expandedTo(QSize(1, 1));
+    const QSize fixed = fixedSize();
     const QPoint inside = insideTopLeft();
     m_placing = true;  // the moves that follow report where the window was
     fixSize(m_window, fixed);

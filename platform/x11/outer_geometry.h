@@ -76,6 +76,7 @@ private:
     void windowMoved();
     void watchExposure();
     QPoint insideTopLeft() const;  // where the window itself goes, pixels of the screen
+    QSize fixedSize() const;
     void noteSavedPosition();
 
     QWidget* m_window;
@@ -94,6 +95,10 @@ private:
     // may give it the place and size it read when the window was mapped, over the ones
     // asked for since. Once the window is on the screen, they are asked for again.
     bool m_awaitingExpose = false;
+    // A window manager may also answer a new size with the one that the size hints it read
+    // before allowed (fluxbox, framing the window as its size changes). The size is asked for
+    // again a few times after each change; more would fight one that never gives it.
+    int m_sizeRequestsLeft = 0;
     QPointer<QWindow> m_watchedHandle;
     std::function<void()> m_savedPositionChanged;
     FrameExtentsWatcher m_watcher;

@@ -3,7 +3,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QCoreApplication>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,33 @@ TEST(OuterGeometry, KeepsItsPlaceThroughANewNativeWindow)
     window.show();
     EXPECT_EQ(window.geometry(), QRect(200, 100, 105, 40));
     EXPECT_EQ(geometry.savedPosition(), QPoint(200, 100));
+}
+
+// A window manager that answers a new size with the one its old size hints allowed, as
+// fluxbox does while it frames the window: asked again, a few times, never without end.
+TEST(OuterGeometry, AsksAgainForASizeTheWindowManagerAnsweredWithAnother)
+{
+    QWidget window(nullptr, Qt::Window);
+    OuterGeometry geometry(&window);
+    geometry.setInsideSize({105, 42});
+    window.show();
+    geometry.setInsideSize({139, 42});
+    // The answer, and the program's queued reply to it.
+    const auto answer = [&window](QSize size) {
+        window.windowHandle()->resize(size);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    };
+    int given = 0;
+    for (int time = 0; time < 6; ++time) {
+        answer({105, 42});
+        if (window.size() == QSize(139, 42))
+            ++given;
+    }
+    EXPECT_EQ(given, 3) << "the size is asked for again after each of the first three answers only";
+    geometry.setInsideSize({139, 20});
+    answer({139, 42});
+    EXPECT_EQ(window.size(), QSize(139, 20)) << "a new size may be asked for again";
 }
 
 // A zero height keeps a one-pixel window, so that it still exists for the tray menu.
