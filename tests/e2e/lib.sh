@@ -409,6 +409,23 @@ tray_icon_window() {
   return 1
 }
 icon_embedded() { tray_icon_window >/dev/null; }
+# open_tray_menu [DX]: clicks the tray icon, DX pixels right of its centre, until the menu it
+# opens stays open (15 s at most). Two things take a click's menu away, and a user clicks again:
+# the program registers its icon anew under a new native window (after "Stay On Top" or "&No
+# Title") at the next change of its tip, so a click just before goes to an icon window that is
+# going away; and right after the window went to the tray, openbox and icewm move the focus as
+# they let go of it, which closes a menu that opened in that moment.
+open_tray_menu() {
+  local deadline=$(($(now_us) + 15000000)) icon x y w h
+  while [ "$(now_us)" -lt "$deadline" ]; do
+    if icon=$(tray_icon_window) && read -r x y w h < <(window_geometry "$icon"); then
+      xdotool mousemove $((x + w / 2 + ${1:-0})) $((y + h / 2)) click 1
+      wait_for 3 menu_open && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 
 # libfaketime, which moves a program's wall clock when preloaded (package faketime).
 FAKETIME_LIB=/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1

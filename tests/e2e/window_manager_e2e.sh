@@ -110,10 +110,8 @@ WID=$(main_window_id)
 xdotool windowminimize "$WID"
 withdrawn() { ! xprop -id "$WID" WM_STATE | grep -i 'window state: \(Normal\|Iconic\)' >/dev/null; }
 wait_for 10 withdrawn || fail "the minimised window is not in the tray: $(xprop -id "$WID" WM_STATE)"
-ICON=$(await 10 tray_icon_window) || fail "no tray icon left"
-read -r IX IY IW IH < <(window_geometry "$ICON")
-xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2)) click 1
-wait_for 10 menu_open || fail "the tray icon opened no menu: clicked $ICON at $IX $IY $IW $IH, icon now $(tray_icon_window) at $(window_geometry "$(tray_icon_window)")"
+await 10 tray_icon_window >/dev/null || fail "no tray icon left"
+open_tray_menu || fail "the tray icon opened no menu: icon $(tray_icon_window) at $(window_geometry "$(tray_icon_window)")"
 xdotool key Up Up Right s   # "Other& Bits" > "&Save Options"
 wait_for 10 grep -qx 'Minimized=1' "$PROGRAM_DIR/NUBO.INI" || fail "the window manager's minimise did not tick Minimize"
 pass "the window manager's minimise is Minimize: to the tray, ticked"
@@ -131,8 +129,7 @@ viewable_transient_of() {
 }
 HIDDEN=$(printf '0x%x' "$WID")
 # 8 pixels from the last click on the icon, so that it is no double click.
-xdotool mousemove $((IX + IW / 2 + 8)) $((IY + IH / 2)) click 1
-wait_for 10 menu_open || fail "the tray icon opened no menu for the prompt"
+open_tray_menu 8 || fail "the tray icon opened no menu for the prompt"
 xdotool key Up Up Right a u
 wait_for 10 viewable_transient_of "$HIDDEN" || fail "no prompt shown while minimised"
 PROMPT=$(viewable_transient_of "$HIDDEN")

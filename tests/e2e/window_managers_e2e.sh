@@ -150,10 +150,8 @@ on_top() { xprop -id "$(main_window_id)" _NET_WM_STATE | grep _NET_WM_STATE_ABOV
 off_the_screen() { ! xwininfo -id "$WID" | grep IsViewable >/dev/null; }
 xdotool windowminimize "$WID"
 wait_for 10 off_the_screen || fail "$WHERE the minimised window is still shown"
-ICON=$(await 10 tray_icon_window) || fail "$WHERE no tray icon"
-read -r IX IY IW IH < <(window_geometry "$ICON")
-xdotool mousemove $((IX + IW / 2)) $((IY + IH / 2)) click 1
-wait_for 10 menu_open || fail "$WHERE the tray icon opened no menu"
+await 10 tray_icon_window >/dev/null || fail "$WHERE no tray icon"
+open_tray_menu || fail "$WHERE the tray icon opened no menu"
 xdotool key m  # "&Minimize": back from the tray
 wait_for 10 placed_on_mains || fail "$WHERE restored from the tray: outer $(outer_now)"
 wait_for 10 on_top || fail "$WHERE restored without staying on top: $(xprop -id "$(main_window_id)" _NET_WM_STATE)"
