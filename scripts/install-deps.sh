@@ -21,11 +21,10 @@ test_packages=(
   # X servers, window managers and tray hosts; x11-apps brings xwd, and xclock and xload
   # for the benchmarks
   xvfb x11-apps x11-utils xdotool wmctrl trayer openbox xfwm4 icewm fluxbox
-  # Wayland compositors and their clients
-  sway weston xwayland qt6-wayland grim wtype
+  # a Wayland compositor (with and without Xwayland) and its clients
+  sway xwayland qt6-wayland grim wtype
   # buses, power and notifications
   dbus libglib2.0-bin python3 python3-dbusmock python3-gi upower umockdev gir1.2-umockdev-1.0
-  libnotify-bin
   # sound servers and sound tools
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber sox espeak-ng
   # pictures, files, clocks and processes

@@ -293,66 +293,18 @@ bool MoveNativeWindow(QWidget* window, QPoint topLeft)
     return true;
 }
 
-class FrameExtentsWatcher::Filter : public QAbstractNativeEventFilter {
+// Sees each change of one property of a window's current native window. `changed` is
+// given the native window and says whether the event is kept from Qt.
+class WindowPropertyFilter : public QAbstractNativeEventFilter {
 public:
-    Filter(QObject* context, QWidget* window, std::function<void()> changed, xcb_atom_t extents)
-        : m_context(context)
-        , m_window(window)
+    WindowPropertyFilter(QWidget* window, xcb_atom_t property, std::function<bool(xcb_window_t)> changed)
+        : m_window(window)
+        , m_property(property)
         , m_changed(std::move(changed))
-        , m_extents(extents)
     {
+        qApp->installNativeEventFilter(this);
     }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        if (eventType != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notify->atom != m_extents || !m_window->internalWinId() || !m_window->windowHandle()
-            || notify->window != static_cast<xcb_window_t>(m_window->windowHandle()->winId()))
-            return false;
-        // Qt reads the new extents from this same event; act once it has.
-        QMetaObject::invokeMethod(m_context, m_changed, Qt::QueuedConnection);
-        return false;
-    }
-
-private:
-    QObject* m_context;
-    QWidget* m_window;
-    std::function<void()> m_changed;
-    xcb_atom_t m_extents;
-};
-
-FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> changed)
-{
-    xcb_connection_t* connection = X11Connection();
-    if (!connection)
-        return;
-    const xcb_atom_t extents = hintAtoms(connection).frameExtents;
-    if (extents == XCB_ATOM_NONE)
-        return;
-    m_filter = std::make_unique<Filter>(this, window, std::move(changed), extents);
-    qApp->installNativeEventFilter(m_filter.get());
-}
-
-FrameExtentsWatcher::~FrameExtentsWatcher()
-{
-    if (m_filter)
-        qApp->removeNativeEventFilter(m_filter.get());
-}
-
-class IconifyWatcher::Filter : public QAbstractNativeEventFilter {
-public:
-    Filter(QObject* context, QWidget* window, std::function<void()> iconified, xcb_atom_t wmState)
-        : m_context(context)
-        , m_window(window)
-        , m_iconified(std::move(iconified))
-        , m_wmState(wmState)
-    {
-    }
+    ~WindowPropertyFilter() override { qApp->removeNativeEventFilter(this); }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -363,45 +315,64 @@ public:
             return false;
         const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
         const quintptr id = ExistingNativeWindow(m_window);
-        if (notify->atom != m_wmState || !id || notify->window != static_cast<xcb_window_t>(id))
+        if (notify->atom != m_property || !id || notify->window != static_cast<xcb_window_t>(id))
             return false;
-        if (!iconic(notify->window))
-            return false;
-        QMetaObject::invokeMethod(m_context, m_iconified, Qt::QueuedConnection);
-        return true;
+        return m_changed(notify->window);
     }
 
 private:
-    bool iconic(xcb_window_t window) const
-    {
-        constexpr uint32_t IconicState = 3;
-        xcb_connection_t* connection = X11Connection();
-        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, m_wmState, m_wmState, 0, 2), nullptr));
-        return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
-            && *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
-    }
-
-    QObject* m_context;
     QWidget* m_window;
-    std::function<void()> m_iconified;
-    xcb_atom_t m_wmState;
+    xcb_atom_t m_property;
+    std::function<bool(xcb_window_t)> m_changed;
 };
 
-IconifyWatcher::IconifyWatcher(QWidget* window, std::function<void()> iconified)
+namespace {
+
+// Nothing to watch without an X server, or one that lacks the property's name.
+std::unique_ptr<WindowPropertyFilter> watchProperty(QWidget* window, xcb_atom_t HintAtoms::*property,
+                                                    std::function<bool(xcb_window_t)> changed)
 {
     xcb_connection_t* connection = X11Connection();
     if (!connection)
-        return;
-    const xcb_atom_t wmState = hintAtoms(connection).wmState;
-    if (wmState == XCB_ATOM_NONE)
-        return;
-    m_filter = std::make_unique<Filter>(this, window, std::move(iconified), wmState);
-    qApp->installNativeEventFilter(m_filter.get());
+        return nullptr;
+    const xcb_atom_t atom = hintAtoms(connection).*property;
+    if (atom == XCB_ATOM_NONE)
+        return nullptr;
+    return std::make_unique<WindowPropertyFilter>(window, atom, std::move(changed));
 }
 
-IconifyWatcher::~IconifyWatcher()
+bool iconic(xcb_window_t window)
 {
-    if (m_filter)
-        qApp->removeNativeEventFilter(m_filter.get());
+    constexpr uint32_t IconicState = 3;
+    xcb_connection_t* connection = X11Connection();
+    const xcb_atom_t wmState = hintAtoms(connection).wmState;
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, wmState, wmState, 0, 2), nullptr));
+    return reply && reply->format == 32 && xcb_get_property_value_length(reply.get()) >= 4
+        && *static_cast<const uint32_t*>(xcb_get_property_value(reply.get())) == IconicState;
 }
+
+} // namespace
+
+FrameExtentsWatcher::FrameExtentsWatcher(QWidget* window, std::function<void()> changed)
+    : m_filter(watchProperty(window, &HintAtoms::frameExtents, [this, changed = std::move(changed)](xcb_window_t) {
+        // Qt reads the new extents from this same event; act once it has.
+        QMetaObject::invokeMethod(this, changed, Qt::QueuedConnection);
+        return false;
+    }))
+{
+}
+
+FrameExtentsWatcher::~FrameExtentsWatcher() = default;
+
+IconifyWatcher::IconifyWatcher(QWidget* window, std::function<void()> iconified)
+    : m_filter(watchProperty(window, &HintAtoms::wmState, [this, iconified = std::move(iconified)](xcb_window_t native) {
+        if (!iconic(native))
+            return false;
+        QMetaObject::invokeMethod(this, iconified, Qt::QueuedConnection);
+        return true;
+    }))
+{
+}
+
+IconifyWatcher::~IconifyWatcher() = default;

@@ -43,6 +43,8 @@ std::optional<QPoint> NativeTopLeft(const QWidget* window);
 // of the screen. False, and nothing done, before the native window exists.
 bool MoveNativeWindow(QWidget* window, QPoint topLeft);
 
+class WindowPropertyFilter;
+
 // Calls `changed` whenever the window manager sets or changes _NET_FRAME_EXTENTS on the
 // window's current native window: when it first frames the window (some window managers
 // only after the window is mapped), and when a new native window or a new frame is given.
@@ -53,8 +55,7 @@ public:
     ~FrameExtentsWatcher() override;
 
 private:
-    class Filter;
-    std::unique_ptr<Filter> m_filter;
+    std::unique_ptr<WindowPropertyFilter> m_filter;
 };
 
 // Calls `iconified` when the window manager iconifies `window` (its minimise button or
@@ -68,6 +69,5 @@ public:
     ~IconifyWatcher() override;
 
 private:
-    class Filter;
-    std::unique_ptr<Filter> m_filter;
+    std::unique_ptr<WindowPropertyFilter> m_filter;
 };

@@ -91,14 +91,14 @@ install 0 none "file dpkg-dev" test
 $apt install -y -qq --no-install-recommends file dpkg-dev" ] \
   || fail "root, file and dpkg-dev missing: exit $status, apt calls: ${calls:-none}"
 
-install 1000 free "weston" test
+install 1000 free "sway" test
 [ "$status" = 0 ] && [ "$calls" = "sudo $apt update -qq
-sudo $apt install -y -qq --no-install-recommends weston" ] \
-  || fail "user with sudo, weston missing: exit $status, apt calls: ${calls:-none}"
+sudo $apt install -y -qq --no-install-recommends sway" ] \
+  || fail "user with sudo, sway missing: exit $status, apt calls: ${calls:-none}"
 
 # A package of the tests only is none of the program's.
-install 0 none "weston" build
-[ "$status" = 0 ] && [ -z "$calls" ] || fail "root, weston missing, build: exit $status, apt calls: ${calls:-none}"
+install 0 none "sway" build
+[ "$status" = 0 ] && [ -z "$calls" ] || fail "root, sway missing, build: exit $status, apt calls: ${calls:-none}"
 
 # --- Missing packages that cannot be installed: named, with the command ---------------------
 install 1000 none "file dpkg-dev" test
