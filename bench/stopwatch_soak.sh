@@ -31,7 +31,8 @@ sync "$PROGRAM_DIR"/*
 start_nubo
 wait_for 15 main_window || fail "nubo window did not appear"
 start_stopwatch "$(main_window)"
-read -r floor_display FLOOR_SERVER < <(own_display floor)
+own_display floor
+floor_display=$OWN_DISPLAY FLOOR_SERVER=$OWN_SERVER
 DISPLAY=$floor_display "$PUT_IMAGE_LOOP" 16 16 20 >"$T/floor.log" 2>&1 &
 FLOOR_PID=$!
 NUBO_PIDS+=($FLOOR_PID)

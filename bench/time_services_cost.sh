@@ -62,7 +62,8 @@ export DISPLAY=${displays[2]}
 NUBO_PID=${programs[2]}
 start_stopwatch "$(xdotool search --all --onlyvisible --pid "$NUBO_PID" --class nubo | head -n 1)"
 
-read -r dclock_display dclock_server < <(own_display dclock)
+own_display dclock
+dclock_display=$OWN_DISPLAY dclock_server=$OWN_SERVER
 DISPLAY=$dclock_display dclock -geometry 120x40+10+10 -seconds >"$T/dclock.log" 2>&1 &
 programs+=($!)
 NUBO_PIDS+=($!)

@@ -28,7 +28,8 @@ wakeups() {
 private_dirty_kib() { awk '/^Private_Dirty:/ {print $2}' "/proc/$1/smaps_rollup"; }
 
 # own_display NAME: an X server of its own for one program, so that the server's work for
-# it is charged to it; prints "DISPLAY PID".
+# it is charged to it: OWN_DISPLAY and OWN_SERVER (its pid). Not in a subshell, so that the
+# clean-up knows the server.
 own_display() {
   local fd_file=$T/display.$1 pid
   exec 3>"$fd_file"
@@ -37,7 +38,7 @@ own_display() {
   exec 3>&-
   NUBO_PIDS+=($pid)
   wait_for 10 test -s "$fd_file" || fail "Xvfb for $1 did not start"
-  echo ":$(cat "$fd_file") $pid"
+  OWN_DISPLAY=:$(cat "$fd_file") OWN_SERVER=$pid
 }
 
 # start_named_bus NAME: a private session bus of its own; BUS_ADDRESS is its address.

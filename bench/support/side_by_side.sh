@@ -21,7 +21,8 @@ side_by_side() {
   local names=(nubo) programs=("$NUBO_PID") servers=("$nubo_server")
   local display server pid peer
   if [ -n "${NUBO_BASELINE:-}" ]; then
-    read -r display server < <(own_display baseline)
+    own_display baseline
+    display=$OWN_DISPLAY server=$OWN_SERVER
     mkdir -p "$T/baseline"
     cp "$(dirname "$NUBO_BASELINE")"/* "$T/baseline/"
     [ -z "$ini" ] || cp "$ini" "$T/baseline/NUBO.INI"
@@ -37,7 +38,8 @@ side_by_side() {
   fi
   for peer in "$@"; do
     local name=${peer%% *}
-    read -r display server < <(own_display "$name")
+    own_display "$name"
+    display=$OWN_DISPLAY server=$OWN_SERVER
     # shellcheck disable=SC2086 # the peer's words
     DISPLAY=$display ${peer#* } >"$T/$name.log" 2>&1 &
     pid=$!
