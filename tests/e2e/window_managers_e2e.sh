@@ -9,12 +9,14 @@
 # scale of 2, set three ways: the same screen pixels for Left/Top, twice the size.
 source "$(dirname "$0")/lib.sh"
 
+# Each part on a deadline of its own: one that hangs (seen once in five runs on two loaded
+# cores, after the four window managers had passed) ends with its logs, not the suite's timeout.
 if [ -z "${NUBO_WM:-}" ]; then
   for wm in openbox xfwm4 icewm fluxbox; do
-    NUBO_WM=$wm bash "$0" || fail "under $wm"
+    NUBO_WM=$wm timeout 120 bash "$0" || fail "under $wm (exit $?)"
   done
   for scale in QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS Xft.dpi; do
-    NUBO_WM=openbox NUBO_SCALE_BY=$scale bash "$0" || fail "at a scale of 2 by $scale"
+    NUBO_WM=openbox NUBO_SCALE_BY=$scale timeout 60 bash "$0" || fail "at a scale of 2 by $scale (exit $?)"
   done
   exit 0
 fi
