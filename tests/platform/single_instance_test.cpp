@@ -40,6 +40,36 @@ protected:
     QString folder() const { return m_dir.path() + QLatin1Char('/'); }
     QStringList locks() const { return {m_locks.path()}; }
 
+    struct LaterStart {
+        bool firstWasFirst;
+        bool laterWasFirst;
+        bool laterAsked;
+        int requests;  // that reached the running program within 5 s
+    };
+    // A program with the settings of folder() running on a thread of its own, as it would in
+    // its own process, and a later start that asks it to show its window.
+    LaterStart startTwice()
+    {
+        auto first = std::make_unique<SingleInstance>(folder(), locks());
+        const bool firstWasFirst = first->isFirst();
+        QThread running;
+        first->moveToThread(&running);
+        std::atomic<int> requests = 0;
+        QObject::connect(first.get(), &SingleInstance::showRequested, first.get(), [&requests] { ++requests; },
+                         Qt::DirectConnection);
+        running.start();
+        SingleInstance later(folder(), locks());
+        const bool laterWasFirst = later.isFirst();
+        const bool laterAsked = later.askRunningToShow();
+        QDeadlineTimer deadline(5000);
+        while (requests == 0 && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        running.quit();
+        running.wait();
+        first.reset();
+        return {firstWasFirst, laterWasFirst, laterAsked, requests};
+    }
+
     QTemporaryDir m_dir;
     QTemporaryDir m_locks;
 };
@@ -121,25 +151,11 @@ TEST_F(SingleInstanceTest, WithoutALockDirectoryTheProgramRuns)
 // The running program listens on its own thread here, as it would in its own process.
 TEST_F(SingleInstanceTest, ALaterStartAsksTheRunningOneToShowItsWindow)
 {
-    auto first = std::make_unique<SingleInstance>(folder(), locks());
-    ASSERT_TRUE(first->isFirst());
-    QThread running;
-    first->moveToThread(&running);
-    std::atomic<int> requests = 0;
-    QObject::connect(first.get(), &SingleInstance::showRequested, first.get(), [&requests] { ++requests; },
-                     Qt::DirectConnection);
-    running.start();
-
-    SingleInstance second(folder(), locks());
-    ASSERT_FALSE(second.isFirst());
-    EXPECT_TRUE(second.askRunningToShow());
-    QDeadlineTimer deadline(5000);
-    while (requests == 0 && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
-    EXPECT_EQ(requests, 1);
-
-    running.quit();
-    running.wait();
+    const LaterStart start = startTwice();
+    ASSERT_TRUE(start.firstWasFirst);
+    ASSERT_FALSE(start.laterWasFirst);
+    EXPECT_TRUE(start.laterAsked);
+    EXPECT_EQ(start.requests, 1);
 }
 
 // Another user who may read the settings folder does what it can: holds a lock on the
@@ -195,23 +211,11 @@ TEST_F(SingleInstanceTest, AnotherUserCanNeitherKeepTheProgramOutNorTakeItsChann
     ASSERT_EQ(::read(report[0], &ready, 1), 1);
     ASSERT_EQ(ready, 'R') << "the other user could not lock the folder or listen";
 
-    auto first = std::make_unique<SingleInstance>(folder(), locks());
-    EXPECT_TRUE(first->isFirst()) << "another user's lock on the folder kept the program out";
-    QThread running;
-    first->moveToThread(&running);
-    std::atomic<int> requests = 0;
-    QObject::connect(first.get(), &SingleInstance::showRequested, first.get(), [&requests] { ++requests; },
-                     Qt::DirectConnection);
-    running.start();
-    SingleInstance second(folder(), locks());
-    EXPECT_FALSE(second.isFirst());
-    EXPECT_TRUE(second.askRunningToShow());
-    QDeadlineTimer deadline(5000);
-    while (requests == 0 && !deadline.hasExpired())
-        QThread::yieldCurrentThread();
-    EXPECT_EQ(requests, 1) << "the later start did not reach the running program";
-    running.quit();
-    running.wait();
+    const LaterStart start = startTwice();
+    EXPECT_TRUE(start.firstWasFirst) << "another user's lock on the folder kept the program out";
+    EXPECT_FALSE(start.laterWasFirst);
+    EXPECT_TRUE(start.laterAsked);
+    EXPECT_EQ(start.requests, 1) << "the later start did not reach the running program";
 
     ::close(control[1]);
     QByteArray calls;
